@@ -1,0 +1,32 @@
+#pragma once
+// The fx render pipeline: the fx shader program, its 288-byte uniform buffer at
+// binding point 0, and drawing one frame of a look into a cell of a target.
+#include <expected>
+#include <string>
+
+#include "fx_target.h"
+#include "fx_uniforms.h"
+
+struct FxPipeline {
+    GlObject program;         // "fx"
+    GlObject uniform_buffer;  // "fx u"
+    GlObject vertex_array;    // empty: the shader makes its own triangle
+};
+
+// The viewport of one draw in target pixels; origin top-left, y down.
+struct CellRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Made once per GL context from the built-in shader. Fails only if the driver
+// refuses that shader; the text then carries the driver's log.
+std::expected<FxPipeline, std::string> fx_pipeline_new();
+
+// Draws one frame into `rect` of `target`, replacing every pixel of the rectangle
+// (no blending); with `clear`, the whole target is first cleared to transparent black.
+// The rectangle's width becomes the cell size the toon outline scales with.
+void draw_cell(const FxPipeline& pipeline, const FxTarget& target, const FxUniforms& uniforms,
+               const CellRect& rect, bool clear);
+
+// The embedded shader sources (shaders/fx.glsl).
+extern const char fx_glsl[];

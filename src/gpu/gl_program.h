@@ -1,0 +1,10 @@
+#pragma once
+// Builds a GL program from one GLSL source holding both stages: the source is
+// compiled twice, with VERTEX and then FRAGMENT defined.
+#include <expected>
+#include <string>
+
+#include "gl_object.h"
+
+// `label` names the program in error texts and debug tools.
+std::expected<GlObject, std::string> gl_program_from_source(const char* source, const char* label);

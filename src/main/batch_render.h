@@ -1,0 +1,31 @@
+#pragma once
+// Windowless renders of built-in presets to PNG files. Each returns the exit code:
+// 0 done, 1 failed (unknown preset, read-back or file error), 2 no usable GPU.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// 360 frames, 1280 x 720, three presets side by side per group of 90: "0000.png" ...
+int run_reel(const std::string& folder);
+// One preset's flipbook as a (grid x cell)-square picture on the dark ground.
+int run_sheet(const std::string& preset, const std::string& output, std::uint32_t cell,
+              std::uint32_t grid);
+
+using ReelGroup = std::array<const char*, 3>;
+inline constexpr std::array<ReelGroup, 4> reel_groups = {{
+    {"Spirit Flame", "Mushroom Cloud", "Dragon Breath"},
+    {"Toon Boom", "Shockwave", "Lightning"},
+    {"Triple Slash", "Toxic Orb", "Spark Burst"},
+    {"Toon Fire", "Bubbles", "Water Splash"},
+}};
+
+// Why a sheet of that size cannot be made, or nothing when it can. Checked before any
+// GPU work against the GPU layer's default texture limit of 8192 pixels.
+std::optional<std::string> sheet_size_problem(std::uint32_t cell, std::uint32_t grid,
+                                              std::uint32_t max_side);
+inline constexpr std::uint32_t default_max_texture_side = 8192;
+
+// Prints one line to standard error or standard output. A missing stream is ignored.
+void print_error_line(const std::string& text);
+void print_line(const std::string& text);

@@ -1,0 +1,9 @@
+#include "preset_lookup.h"
+
+#include "builtin_presets.h"
+
+std::optional<Params> find_builtin_preset(std::string_view name) {
+    for (Params& look : builtin_presets())
+        if (look.name == name) return std::move(look);
+    return std::nullopt;
+}

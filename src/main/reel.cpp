@@ -1,0 +1,131 @@
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "batch_render.h"
+#include "fx_pipeline.h"
+#include "gpu_context.h"
+#include "png_write.h"
+#include "preset_lookup.h"
+#include "read_rgba.h"
+
+namespace {
+
+constexpr std::uint32_t reel_width = 1280, reel_height = 720;
+constexpr int frames_per_group = 90;
+
+// Where nothing was drawn the frame shows the dark ground of BackgroundMode 3.
+void fill_ground(RgbaRows& rows) {
+    for (std::size_t i = 0; i < rows.size(); i += 4)
+        if (rows[i + 3] == 0) {
+            rows[i] = 8;
+            rows[i + 1] = 7;
+            rows[i + 2] = 10;
+            rows[i + 3] = 255;
+        }
+}
+
+std::string frame_path(const std::string& folder, int frame) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d.png", frame);
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// Frames are encoded on other threads while the next one renders; at most
+// `limit` are in flight, and the first failure in frame order is reported.
+class FrameWriter {
+public:
+    explicit FrameWriter(std::size_t limit) : limit_(limit) {}
+
+    bool submit(std::string path, RgbaRows rows) {
+        if (pending_.size() >= limit_ && !finish_oldest()) return false;
+        pending_.push_back(std::async(std::launch::async, [path = std::move(path), rows = std::move(rows)]() mutable {
+            fill_ground(rows);
+            return write_png(path, reel_width, reel_height, rows);
+        }));
+        return true;
+    }
+
+    bool finish_all() {
+        bool ok = true;
+        while (!pending_.empty()) ok = finish_oldest() && ok;
+        return ok;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool finish_oldest() {
+        auto result = pending_.front().get();
+        pending_.pop_front();
+        if (!result && error_.empty()) error_ = result.error();
+        return bool(result);
+    }
+
+    std::size_t limit_;
+    std::deque<std::future<std::expected<void, std::string>>> pending_;
+    std::string error_;
+};
+
+std::size_t encoder_threads() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(cores - 1, 1, 6);
+}
+
+}  // namespace
+
+int run_reel(const std::string& folder) {
+    auto gpu = init_gpu();
+    if (!gpu) {
+        print_error_line(gpu.error());
+        return 2;
+    }
+    auto pipeline = fx_pipeline_new();
+    if (!pipeline) {
+        print_error_line(pipeline.error());
+        return 2;
+    }
+    std::error_code ignored;  // a folder that cannot be made fails at the first write
+    std::filesystem::create_directories(folder, ignored);
+
+    FxTarget target = make_target(reel_width, reel_height);
+    FrameWriter writer(encoder_threads());
+    int frame = 0;
+    for (const ReelGroup& group : reel_groups) {
+        std::array<std::optional<Params>, 3> looks;
+        for (std::size_t k = 0; k < 3; ++k) looks[k] = find_builtin_preset(group[k]);
+        for (int f = 0; f < frames_per_group; ++f) {
+            const float t = float(f) / 30.0f;
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (!looks[k]) {
+                    writer.finish_all();
+                    print_error_line(std::string("no preset ") + group[k]);
+                    return 1;
+                }
+                const CellRect rect{20.0f + 420.0f * float(k), 160.0f, 400.0f, 400.0f};
+                draw_cell(*pipeline, target, fill_uniforms(*looks[k], t, BackgroundMode::DarkGround, true),
+                          rect, k == 0);
+            }
+            auto rows = read_rgba(target.texture.id(), reel_width, reel_height);
+            if (!rows) {
+                writer.finish_all();
+                print_error_line(rows.error());
+                return 1;
+            }
+            if (!writer.submit(frame_path(folder, frame), std::move(*rows))) {
+                writer.finish_all();
+                print_error_line(writer.error());
+                return 1;
+            }
+            ++frame;
+        }
+    }
+    if (!writer.finish_all()) {
+        print_error_line(writer.error());
+        return 1;
+    }
+    print_line("reel: " + std::to_string(frame) + " frames in " + folder);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "command_line_split.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
+}  // namespace
+
+std::vector<std::u16string> split_windows_command_line(std::u16string_view line) {
+    std::size_t i = 0;
+    // The program's name: quotes only switch quoting, backslashes are plain characters.
+    for (bool quoted = false; i < line.size() && (quoted || !is_blank(line[i])); ++i)
+        if (line[i] == u'"') quoted = !quoted;
+
+    std::vector<std::u16string> args;
+    std::u16string current;
+    bool in_arg = false, quoted = false;
+    while (i < line.size()) {
+        char16_t c = line[i];
+        if (is_blank(c) && !quoted) {
+            if (in_arg) args.push_back(std::move(current));
+            current.clear();
+            in_arg = false;
+            ++i;
+            continue;
+        }
+        in_arg = true;
+        if (c == u'\\') {
+            std::size_t n = 0;
+            while (i < line.size() && line[i] == u'\\') ++n, ++i;
+            if (i < line.size() && line[i] == u'"') {
+                current.append(n / 2, u'\\');
+                if (n % 2 == 1) {
+                    current += u'"';
+                    ++i;
+                }
+                // With an even count the quote is handled as a quote on the next pass.
+            } else {
+                current.append(n, u'\\');
+            }
+            continue;
+        }
+        if (c == u'"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+                current += u'"';  // "" inside quotes: one literal quote, still quoted
+                i += 2;
+                continue;
+            }
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    if (in_arg) args.push_back(std::move(current));
+    return args;
+}
+
+std::expected<std::string, std::string> utf16_to_utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return std::unexpected(std::string("the command line is not valid Unicode"));
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return std::unexpected(std::string("the command line is not valid Unicode"));
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::expected<std::vector<std::string>, std::string> program_arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    const wchar_t* line = GetCommandLineW();
+    auto words = split_windows_command_line(
+        std::u16string_view(reinterpret_cast<const char16_t*>(line)));
+    for (const auto& word : words) {
+        auto utf8 = utf16_to_utf8(word);
+        if (!utf8) return std::unexpected(utf8.error());
+        args.push_back(std::move(*utf8));
+    }
+#else
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+#endif
+    return args;
+}

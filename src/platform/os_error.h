@@ -1,0 +1,11 @@
+#pragma once
+// The system's error texts for operating-system failures.
+#include <string>
+#include <string_view>
+
+// "<OS description> (os error <code>)", e.g. "No such file or directory (os error 2)".
+std::string os_error_text(int code);
+// The same for the calling thread's last error (errno here, GetLastError on Windows).
+std::string last_os_error_text();
+// "<path>: <reason>", the form of every file error.
+std::string file_error(std::string_view path, std::string_view reason);

@@ -1,0 +1,116 @@
+#include "png_write.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "os_error.h"
+
+namespace {
+
+// Export settings: fast zlib and the cheap "up" filter. On effect pictures (large
+// transparent or dark areas, smooth gradients) this encodes several times faster
+// than libpng's defaults for files a little larger (figures in bench/).
+constexpr int fast_zlib_level = 1;
+constexpr int fast_filters = PNG_FILTER_UP;
+
+struct Sink {
+    std::FILE* file = nullptr;  // either a file
+    std::string* memory = nullptr;  // or a buffer
+    int write_errno = 0;
+    char message[256] = {};
+};
+
+void on_error(png_structp png, png_const_charp msg) {
+    auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+    std::snprintf(sink->message, sizeof sink->message, "%s", msg);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (sink->memory) {
+        sink->memory->append(reinterpret_cast<const char*>(data), length);
+        return;
+    }
+    if (std::fwrite(data, 1, length, sink->file) != length) {
+        sink->write_errno = errno;
+        png_error(png, "write failed");
+    }
+}
+
+void on_flush(png_structp png) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    if (sink->file) std::fflush(sink->file);
+}
+
+// Plain C control flow only between setjmp and the end: longjmp skips destructors.
+// Returns false with sink->message (or sink->write_errno) set on failure.
+bool encode(Sink* sink, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
+            int zlib_level, int filters) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
+    if (!png) {
+        std::snprintf(sink->message, sizeof sink->message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, sink, on_write, on_flush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (zlib_level >= 0) png_set_compression_level(png, zlib_level);
+    if (filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_write_info(png, info);
+    const std::size_t stride = std::size_t(width) * 4;
+    for (std::uint32_t y = 0; y < height; ++y)
+        png_write_row(png, rgba + stride * y);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::string size_error(std::uint32_t width, std::uint32_t height, std::size_t bytes) {
+    return "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels needs " + std::to_string(std::uint64_t(width) * height * 4) +
+           " bytes, got " + std::to_string(bytes);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uint32_t height,
+                                                   std::span<const std::uint8_t> rgba,
+                                                   int zlib_level, bool fast) {
+    if (rgba.size() != std::uint64_t(width) * height * 4)
+        return std::unexpected(size_error(width, height, rgba.size()));
+    std::string out;
+    Sink sink;
+    sink.memory = &out;
+    if (!encode(&sink, width, height, rgba.data(), fast ? fast_zlib_level : zlib_level,
+                fast ? fast_filters : -1))
+        return std::unexpected(std::string(sink.message));
+    return out;
+}
+
+std::expected<void, std::string> write_png(const std::string& path, std::uint32_t width,
+                                           std::uint32_t height,
+                                           std::span<const std::uint8_t> rgba) {
+    if (rgba.size() != std::uint64_t(width) * height * 4)
+        return std::unexpected(file_error(path, size_error(width, height, rgba.size())));
+    Sink sink;
+    sink.file = std::fopen(path.c_str(), "wb");
+    if (!sink.file) return std::unexpected(file_error(path, last_os_error_text()));
+    bool ok = encode(&sink, width, height, rgba.data(), fast_zlib_level, fast_filters);
+    if (std::fclose(sink.file) != 0 && ok) {
+        sink.write_errno = errno;
+        ok = false;
+    }
+    if (ok) return {};
+    if (sink.write_errno != 0) return std::unexpected(file_error(path, os_error_text(sink.write_errno)));
+    return std::unexpected(file_error(path, sink.message));
+}
