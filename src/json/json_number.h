@@ -1,0 +1,17 @@
+#pragma once
+// Number forms shared by every JSON writer: the shortest decimal text that reads back to
+// the same value, whole numbers with one decimal place ("1.0", "-0.0"), non-finite as null.
+#include <cstdint>
+#include <string>
+
+namespace json {
+
+// Double precision: plain positional form while the decimal exponent of the first
+// significant digit lies in -5..15, else "1.5e+20" / "1.0000000116860974e-7".
+void append_double(std::string& out, double value);
+// Single precision (the user-preset file): the same layout, plain within -6..12.
+void append_float(std::string& out, float value);
+void append_uint(std::string& out, std::uint64_t value);
+void append_int(std::string& out, std::int64_t value);
+
+}  // namespace json

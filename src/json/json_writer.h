@@ -1,0 +1,48 @@
+#pragma once
+// Streaming JSON writer: the one routine that lays out commas, line breaks and indents,
+// used for the value tree and for records written straight from their fields.
+//
+// Pretty form: two-blank indent per level, ": " after keys, one member or element per
+// line, "[]" and "{}" for empty containers, no line end after the last bracket.
+// Compact form: no whitespace anywhere.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace json {
+
+class Writer {
+public:
+    Writer(std::string& out, bool pretty) : out_(out), pretty_(pretty) {}
+
+    void begin_object() { open('{'); }
+    void end_object() { close('}'); }
+    void begin_array() { open('['); }
+    void end_array() { close(']'); }
+    // Inside an object: the member's key; the next call writes its value.
+    void key(std::string_view name);
+
+    void value_null();
+    void value_bool(bool b);
+    void value_uint(std::uint64_t n);
+    void value_int(std::int64_t n);
+    // Shortest double form; non-finite as null.
+    void value_double(double d);
+    // Shortest single-precision form; non-finite as null.
+    void value_float(float f);
+    void value_string(std::string_view s);
+
+private:
+    void before_value();
+    void open(char bracket);
+    void close(char bracket);
+    void line_break(std::size_t depth);
+
+    std::string& out_;
+    bool pretty_;
+    bool after_key_ = false;
+    std::vector<std::uint32_t> counts_;  // items written so far in each open container
+};
+
+}  // namespace json

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "json_number.h"
+
+namespace {
+
+struct FloatCase {
+    float value;
+    const char* text;
+};
+
+std::string float_text(float f) {
+    std::string out;
+    json::append_float(out, f);
+    return out;
+}
+
+std::string double_text(double d) {
+    std::string out;
+    json::append_double(out, d);
+    return out;
+}
+
+TEST(JsonNumber, SinglePrecisionForms) {
+    const FloatCase cases[] = {
+        {0.48f, "0.48"},
+        {0.03f, "0.03"},
+        {1.0f, "1.0"},
+        {200.0f, "200.0"},
+        {0.0f, "0.0"},
+        {-0.0f, "-0.0"},
+        {-3.0f, "-3.0"},
+        {2.5f, "2.5"},
+        {1e-6f, "0.000001"},
+        {1.5e-6f, "0.0000015"},
+        {1e-7f, "1e-7"},
+        {1.25e-7f, "1.25e-7"},
+        {1e12f, "1000000000000.0"},
+        {1e13f, "1e+13"},
+        {1.5e20f, "1.5e+20"},
+        {-1.5e20f, "-1.5e+20"},
+        {123456.78f, "123456.78"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::min(), "1.1754944e-38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {std::numeric_limits<float>::infinity(), "null"},
+        {-std::numeric_limits<float>::infinity(), "null"},
+        {std::numeric_limits<float>::quiet_NaN(), "null"},
+    };
+    for (const FloatCase& c : cases) EXPECT_EQ(float_text(c.value), c.text) << "value " << c.value;
+}
+
+struct DoubleCase {
+    double value;
+    const char* text;
+};
+
+TEST(JsonNumber, DoublePrecisionForms) {
+    const DoubleCase cases[] = {
+        {double(0.48f), "0.47999998927116394"},
+        {double(0.03f), "0.029999999329447746"},
+        {double(0.1f), "0.10000000149011612"},
+        {double(0.8f), "0.800000011920929"},
+        {double(1e-7f), "1.0000000116860974e-7"},
+        {0.25, "0.25"},
+        {120.0, "120.0"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {1e-5, "0.00001"},
+        {1e-6, "1e-6"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {123456789012345.6, "123456789012345.6"},
+        {1.5e20, "1.5e+20"},
+        {double(1.5e20f), "1.500000030061316e+20"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {double(std::numeric_limits<float>::max()), "3.4028234663852886e+38"},
+        {double(std::numeric_limits<float>::denorm_min()), "1.401298464324817e-45"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {std::nan(""), "null"},
+    };
+    for (const DoubleCase& c : cases) EXPECT_EQ(double_text(c.value), c.text) << "value " << c.value;
+}
+
+TEST(JsonNumber, ShortestFormsReadBackExactly) {
+    // Walk a spread of bit patterns; every finite one must come back bit for bit.
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 0x00012345u) {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        const std::string text = float_text(f);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
+        const std::string wide = double_text(double(f));
+        EXPECT_EQ(std::strtod(wide.c_str(), nullptr), double(f)) << wide;
+    }
+}
+
+TEST(JsonNumber, Integers) {
+    std::string out;
+    json::append_uint(out, 18446744073709551615ull);
+    out += ' ';
+    json::append_int(out, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(out, "18446744073709551615 -9223372036854775808");
+}
+
+}  // namespace
