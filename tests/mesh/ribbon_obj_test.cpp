@@ -1,0 +1,149 @@
+// The ribbon's OBJ text: its blocks, its number forms, and a real OBJ reader's view of it.
+#include <gtest/gtest.h>
+#include <tiny_obj_loader.h>
+
+#include <charconv>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ribbon.h"
+#include "ribbon_obj.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string keyword_of(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+std::vector<std::string> words_after_keyword(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    in >> w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+TEST(RibbonObj, DefaultLookHasFourBlocksInOrder) {
+    RibbonMesh m = build_ribbon(MeshSettings{});
+    std::string text = ribbon_obj_text(m);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 1288u * 3 + 1280u);
+    const char* blocks[] = {"v", "vt", "vn"};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string expected = k < 3 * 1288 ? blocks[k / 1288] : "f";
+        ASSERT_EQ(keyword_of(lines[k]), expected) << "line " << k + 1 << ": " << lines[k];
+    }
+    EXPECT_EQ(lines[3 * 1288], "f 1/1/1 2/2/2 3/3/3");
+    EXPECT_EQ(lines[3 * 1288 + 640], "f 645/645/645 647/647/647 646/646/646");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.find("  "), std::string::npos);
+}
+
+// Every number reads back as exactly the float the mesh holds, in plain notation.
+TEST(RibbonObj, NumbersReadBackExactlyWithoutExponents) {
+    MeshSettings s;
+    s.kind = 1;
+    s.twist_deg = 45;
+    s.edge_noise = 0.6f;
+    RibbonMesh m = build_ribbon(s);
+    std::vector<std::string> lines = lines_of(ribbon_obj_text(m));
+    const std::size_t vn = m.positions.size();
+    for (std::size_t k = 0; k < 3 * vn; ++k) {
+        std::vector<std::string> words = words_after_keyword(lines[k]);
+        const float* expected = k < vn           ? m.positions[k].data()
+                                : k < 2 * vn     ? m.uvs[k - vn].data()
+                                                 : m.normals[k - 2 * vn].data();
+        ASSERT_EQ(words.size(), k >= vn && k < 2 * vn ? 2u : 3u) << lines[k];
+        for (std::size_t c = 0; c < words.size(); ++c) {
+            ASSERT_EQ(words[c].find_first_of("eE"), std::string::npos) << lines[k];
+            float back = 0;
+            auto [end, ec] = std::from_chars(words[c].data(), words[c].data() + words[c].size(), back);
+            ASSERT_EQ(ec, std::errc()) << lines[k];
+            ASSERT_EQ(end, words[c].data() + words[c].size()) << lines[k];
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(expected[c])) << lines[k];
+        }
+    }
+}
+
+TEST(RibbonObj, NumberForms) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    RibbonMesh m;
+    m.positions = {{1.0f, 0.5f, -0.0f}, {2.2f, 0.0f, -1.5f}, {1e-7f, 1500000.1f, 0.1f}};
+    m.uvs = {{0.5f, 1.0f}, {0.25f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), inf}};
+    m.normals = {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {-inf, 0.0f, 0.0f}};
+    m.indices = {0, 1, 2, 4294967295u, 0, 1};
+    const std::string expected =
+        "v 1 0.5 -0\n"
+        "v 2.2 0 -1.5\n"
+        "v 0.0000001 1500000.1 0.1\n"
+        "vt 0.5 1\n"
+        "vt 0.25 0\n"
+        "vt NaN inf\n"
+        "vn 0 1 0\n"
+        "vn -1 0 0\n"
+        "vn -inf 0 0\n"
+        "f 1/1/1 2/2/2 3/3/3\n"
+        "f 4294967296/4294967296/4294967296 1/1/1 2/2/2\n";
+    EXPECT_EQ(ribbon_obj_text(m), expected);
+}
+
+TEST(RibbonObj, IncompleteTriangleIsLeftOut) {
+    RibbonMesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.uvs = {{0, 0}, {1, 0}, {0, 1}};
+    m.normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    m.indices = {0, 1, 2, 2, 1};
+    std::string text = ribbon_obj_text(m);
+    EXPECT_EQ(text.substr(text.find('f')), "f 1/1/1 2/2/2 3/3/3\n");
+}
+
+// An independent reader sees the same vertices, uvs, normals and triangles.
+TEST(RibbonObj, TinyObjLoaderReadsTheSameMesh) {
+    for (std::uint32_t kind : {0u, 1u, 2u}) {
+        MeshSettings s;
+        s.kind = kind;
+        s.strands = 6;
+        s.twist_deg = 120;
+        s.edge_noise = 0.5f;
+        RibbonMesh m = build_ribbon(s);
+        tinyobj::ObjReader reader;
+        ASSERT_TRUE(reader.ParseFromString(ribbon_obj_text(m), "")) << reader.Error();
+        const tinyobj::attrib_t& a = reader.GetAttrib();
+        ASSERT_EQ(a.vertices.size(), 3 * m.positions.size());
+        ASSERT_EQ(a.texcoords.size(), 2 * m.uvs.size());
+        ASSERT_EQ(a.normals.size(), 3 * m.normals.size());
+        ASSERT_EQ(reader.GetShapes().size(), 1u);
+        const tinyobj::mesh_t& mesh = reader.GetShapes()[0].mesh;
+        ASSERT_EQ(mesh.indices.size(), m.indices.size()) << "kind " << kind;
+        ASSERT_EQ(mesh.num_face_vertices.size(), m.indices.size() / 3);
+        for (std::size_t k = 0; k < m.indices.size(); ++k) {
+            ASSERT_EQ(mesh.indices[k].vertex_index, int(m.indices[k]));
+            ASSERT_EQ(mesh.indices[k].texcoord_index, int(m.indices[k]));
+            ASSERT_EQ(mesh.indices[k].normal_index, int(m.indices[k]));
+        }
+        for (std::size_t k = 0; k < m.positions.size(); ++k)
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_FLOAT_EQ(a.vertices[3 * k + c], m.positions[k][c]);
+                ASSERT_FLOAT_EQ(a.normals[3 * k + c], m.normals[k][c]);
+            }
+        for (std::size_t k = 0; k < m.uvs.size(); ++k)
+            for (int c = 0; c < 2; ++c) ASSERT_FLOAT_EQ(a.texcoords[2 * k + c], m.uvs[k][c]);
+    }
+}
+
+}  // namespace
