@@ -91,9 +91,12 @@ std::expected<GpuContext, std::string> init_gpu() {
     EGLDisplay display = device_display(client_extensions, false);
     if (display == EGL_NO_DISPLAY) display = device_display(client_extensions, true);
     if (display == EGL_NO_DISPLAY) display = surfaceless_display(client_extensions);
-    if (display == EGL_NO_DISPLAY)
-        return std::unexpected("no GPU adapter: no EGL display could be initialised: " +
-                               egl_error_text(eglGetError()));
+    if (display == EGL_NO_DISPLAY) {
+        const EGLint error = eglGetError();
+        return std::unexpected(std::string("no GPU adapter: ") +
+                               (error == EGL_SUCCESS ? "EGL found no usable driver"
+                                                     : "no EGL display: " + egl_error_text(error)));
+    }
 
     if (!eglBindAPI(EGL_OPENGL_API))
         return std::unexpected("no GPU device: OpenGL is not offered: " + egl_error_text(eglGetError()));

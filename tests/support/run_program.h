@@ -1,0 +1,21 @@
+#pragma once
+// Test helper: runs a program with arguments and extra environment, capturing its
+// standard output, standard error and exit code.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProgramResult {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// An environment under which EGL finds no driver at all: the GPU layer cannot start.
+inline const std::vector<std::pair<std::string, std::string>> no_gpu_env = {
+    {"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"},
+    {"__EGL_VENDOR_LIBRARY_DIRS", "/nonexistent"},
+};
