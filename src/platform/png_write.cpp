@@ -1,6 +1,7 @@
 #include "png_write.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,11 +10,12 @@
 
 namespace {
 
-// Export settings: fast zlib and the cheap "up" filter. On effect pictures (large
-// transparent or dark areas, smooth gradients) this encodes several times faster
-// than libpng's defaults for files a little larger (figures in bench/).
+// Export settings: the cheap "up" filter with fast run-length zlib. Effect pictures
+// (large transparent or dark areas, smooth gradients) encode several times faster
+// than with libpng's defaults, in files about a sixth larger (figures in bench/).
 constexpr int fast_zlib_level = 1;
 constexpr int fast_filters = PNG_FILTER_UP;
+constexpr int fast_strategy = Z_RLE;
 
 struct Sink {
     std::FILE* file = nullptr;  // either a file
@@ -49,8 +51,9 @@ void on_flush(png_structp png) {
 
 // Plain C control flow only between setjmp and the end: longjmp skips destructors.
 // Returns false with sink->message (or sink->write_errno) set on failure.
+// `fast`: the export settings; otherwise libpng's defaults, with `zlib_level` when >= 0.
 bool encode(Sink* sink, std::uint32_t width, std::uint32_t height, const std::uint8_t* rgba,
-            int zlib_level, int filters) {
+            bool fast, int zlib_level) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_error, on_warning);
     if (!png) {
         std::snprintf(sink->message, sizeof sink->message, "out of memory");
@@ -64,8 +67,13 @@ bool encode(Sink* sink, std::uint32_t width, std::uint32_t height, const std::ui
     png_set_write_fn(png, sink, on_write, on_flush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (zlib_level >= 0) png_set_compression_level(png, zlib_level);
-    if (filters >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    if (fast) {
+        png_set_compression_level(png, fast_zlib_level);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, fast_filters);
+        png_set_compression_strategy(png, fast_strategy);
+    } else if (zlib_level >= 0) {
+        png_set_compression_level(png, zlib_level);
+    }
     png_write_info(png, info);
     const std::size_t stride = std::size_t(width) * 4;
     for (std::uint32_t y = 0; y < height; ++y)
@@ -91,8 +99,7 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     std::string out;
     Sink sink;
     sink.memory = &out;
-    if (!encode(&sink, width, height, rgba.data(), fast ? fast_zlib_level : zlib_level,
-                fast ? fast_filters : -1))
+    if (!encode(&sink, width, height, rgba.data(), fast, zlib_level))
         return std::unexpected(std::string(sink.message));
     return out;
 }
@@ -105,7 +112,7 @@ std::expected<void, std::string> write_png(const std::string& path, std::uint32_
     Sink sink;
     sink.file = std::fopen(path.c_str(), "wb");
     if (!sink.file) return std::unexpected(file_error(path, last_os_error_text()));
-    bool ok = encode(&sink, width, height, rgba.data(), fast_zlib_level, fast_filters);
+    bool ok = encode(&sink, width, height, rgba.data(), true, -1);
     if (std::fclose(sink.file) != 0 && ok) {
         sink.write_errno = errno;
         ok = false;
