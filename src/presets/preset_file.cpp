@@ -1,0 +1,129 @@
+#include "preset_file.h"
+
+#include <system_error>
+
+#include "atomic_write.h"
+#include "data_folder.h"
+#include "json_reader.h"
+#include "json_string.h"
+#include "json_writer.h"
+#include "look_fields.h"
+#include "look_json.h"
+#include "os_error.h"
+#include "text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_field(json::Writer& w, const std::string& v) { w.value_string(v); }
+void write_field(json::Writer& w, std::uint32_t v) { w.value_uint(v); }
+void write_field(json::Writer& w, float v) { w.value_float(v); }
+void write_field(json::Writer& w, bool v) { w.value_bool(v); }
+void write_field(json::Writer& w, const MeshSettings& v);
+
+template <class Item, std::size_t N>
+void write_field(json::Writer& w, const std::array<Item, N>& items) {
+    w.begin_array();
+    for (const Item& item : items) write_field(w, item);
+    w.end_array();
+}
+
+// Every key, in field order.
+template <class Record, std::size_t N>
+void write_record(json::Writer& w, const Record& record, const std::array<Field<Record>, N>& fields) {
+    w.begin_object();
+    for (const Field<Record>& field : fields) {
+        w.key(field.name);
+        std::visit([&](auto member) { write_field(w, record.*member); }, field.member);
+    }
+    w.end_object();
+}
+
+void write_field(json::Writer& w, const MeshSettings& v) { write_record(w, v, mesh_settings_fields); }
+
+std::expected<std::vector<Params>, std::string> presets_from_file(const fs::path& path) {
+    auto text = read_text_file(path);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return presets_from_text(*text);
+}
+
+// Moves a preset file that cannot be read out of the way, so the save that follows does
+// not destroy looks the user may still recover by hand. Returns the notice, or an error.
+std::expected<std::string, std::string> keep_unreadable(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)) || presets_from_file(path)) return std::string();
+    for (unsigned n = 1;; ++n) {
+        fs::path kept = path;
+        kept.replace_filename("presets.unreadable-" + std::to_string(n) + ".json");
+        if (fs::exists(fs::symlink_status(kept, ec))) continue;
+        fs::rename(path, kept, ec);
+        if (ec) return std::unexpected(file_error(path.string(), os_error_text(ec.value())));
+        return "The old preset file could not be read; it was kept as " + kept.string() + ".";
+    }
+}
+
+}  // namespace
+
+std::optional<fs::path> presets_path() {
+    auto folder = user_data_folder();
+    if (!folder) return std::nullopt;
+    return *folder / "presets.json";
+}
+
+std::string presets_text(const std::vector<Params>& presets) {
+    std::string out;
+    out.reserve(presets.size() * 2400 + 2);
+    json::Writer w(out, true);
+    w.begin_array();
+    for (const Params& look : presets) write_record(w, look, params_fields);
+    w.end_array();
+    return out;
+}
+
+std::expected<std::vector<Params>, std::string> presets_from_text(std::string_view text) {
+    json::Reader r(text);
+    if (r.peek() != '[') return r.fail_here("expected `[`");
+    r.enter();
+    std::vector<Params> presets;
+    for (std::size_t i = 0;; ++i) {
+        auto more = r.has_element(i);
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        auto look = params_from_json(r);
+        if (!look) return std::unexpected(std::move(look.error()));
+        presets.push_back(std::move(*look));
+    }
+    if (auto end = r.finish(); !end) return std::unexpected(std::move(end.error()));
+    return presets;
+}
+
+std::expected<SavedPresets, std::string> save_presets(const std::vector<Params>& presets) {
+    auto path = presets_path();
+    if (!path) return std::unexpected("APPDATA is not set");
+    // Null would be written for such a number, and the whole list could not be read again.
+    for (const Params& look : presets) {
+        const std::string field = first_non_finite_field(look);
+        if (field.empty()) continue;
+        std::string message = "cannot save the preset ";
+        json::append_quoted(message, look.name);
+        return std::unexpected(message + ": `" + field + "` is not a finite number");
+    }
+    const fs::path folder = path->parent_path();
+    std::error_code ec;
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (ec) return std::unexpected(file_error(folder.string(), os_error_text(ec.value())));
+
+    auto notice = keep_unreadable(*path);
+    if (!notice) return std::unexpected(std::move(notice.error()));
+    if (auto written = write_file_atomic(*path, presets_text(presets)); !written)
+        return std::unexpected(std::move(written.error()));
+    return SavedPresets{*path, std::move(*notice)};
+}
+
+std::vector<Params> load_presets() {
+    auto path = presets_path();
+    if (!path) return {};
+    auto presets = presets_from_file(*path);
+    return presets ? std::move(*presets) : std::vector<Params>();
+}

@@ -1,0 +1,436 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "atomic_write.h"
+#include "builtin_presets.h"
+#include "document_file.h"
+#include "preset_file.h"
+#include "text_file.h"
+#include "utf8_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+Params campfire() {
+    for (const Params& p : builtin_presets())
+        if (p.name == "Campfire") return p;
+    ADD_FAILURE() << "no Campfire preset";
+    return {};
+}
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
+
+private:
+    void set(const char* value) {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Each test gets its own empty folder, which also serves as APPDATA.
+class LookFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(TAVRELIN_TEST_OUT) / "look_files" / info->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    fs::path preset_file() const { return dir_ / "Quorvane" / "Tavrelin" / "presets.json"; }
+
+    fs::path dir_;
+    EnvVar appdata_{"APPDATA", nullptr};  // replaced per test where a folder is wanted
+};
+
+class PresetFile : public LookFiles {
+protected:
+    void SetUp() override {
+        LookFiles::SetUp();
+        ::setenv("APPDATA", dir_.c_str(), 1);
+    }
+};
+
+// --- the user-preset file ---------------------------------------------------------------
+
+TEST(PresetText, CampfireWorkedExample) {
+    const std::string text = presets_text({campfire()});
+    EXPECT_EQ(text.size(), 2137u);
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 125u);
+    const std::pair<int, const char*> listed[] = {
+        {1, "["},
+        {2, "  {"},
+        {3, "    \"name\": \"Campfire\","},
+        {4, "    \"effect\": 0,"},
+        {5, "    \"width\": 0.48,"},
+        {9, "    \"softness\": 0.25,"},
+        {12, "    \"flow\": 1.0,"},
+        {19, "    \"colors\": ["},
+        {20, "      ["},
+        {21, "        0.25,"},
+        {22, "        0.03,"},
+        {23, "        0.0"},
+        {24, "      ],"},
+        {40, "    ],"},
+        {44, "    \"toon\": false,"},
+        {45, "    \"bands\": 3.0,"},
+        {52, "    \"slash_span\": 200.0,"},
+        {77, "    \"mesh\": {"},
+        {78, "      \"kind\": 0,"},
+        {84, "      \"strands\": 2,"},
+        {88, "      \"points\": ["},
+        {89, "        ["},
+        {90, "          -3.0,"},
+        {114, "      \"segments\": 160,"},
+        {120, "      \"along\": true,"},
+        {122, "      \"opacity\": 1.0"},
+        {123, "    }"},
+        {124, "  }"},
+        {125, "]"},
+    };
+    for (const auto& [number, line] : listed) EXPECT_EQ(lines[std::size_t(number - 1)], line) << "line " << number;
+    EXPECT_EQ(text.back(), ']');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.find(" \n"), std::string::npos);
+}
+
+TEST(PresetText, BadFilesReadAsNothing) {
+    const std::string good = presets_text({campfire()});
+    const std::string cases[] = {
+        "\xef\xbb\xbf" + good,                          // byte-order mark
+        good.substr(0, good.size() - 2) + ",\n]",        // comma after the last element
+        "{}",                                            // an object, not an array
+        good + " x",                                     // text after the closing bracket
+        "[{\"name\":\"a\",\"name\":\"b\"}]",             // repeated key
+        "[{}, {\"width\":null}]",                        // one bad element spoils the list
+        "",
+    };
+    for (const std::string& text : cases) EXPECT_FALSE(presets_from_text(text)) << text;
+    auto one = presets_from_text(" \r\n\t[{}]\n ");
+    ASSERT_TRUE(one);
+    ASSERT_EQ(one->size(), 1u);
+    EXPECT_TRUE(params_eq((*one)[0], Params{}));
+}
+
+TEST_F(PresetFile, EveryBuiltInPresetRoundTrips) {
+    std::vector<Params> looks = builtin_presets();
+    Params odd;
+    odd.name = "q\"uote \\ back\nline\ttab \xc3\xa9";
+    odd.width = -0.0f;
+    odd.height = 1e-7f;
+    odd.glow = 1.5e20f;
+    odd.rim = std::numeric_limits<float>::denorm_min();
+    odd.core = std::numeric_limits<float>::max();
+    looks.push_back(odd);
+
+    auto saved = save_presets(looks);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->path, preset_file());
+    EXPECT_EQ(saved->notice, "");
+    EXPECT_EQ(read_bytes(preset_file()), presets_text(looks));
+
+    const std::vector<Params> loaded = load_presets();
+    ASSERT_EQ(loaded.size(), looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_TRUE(params_eq(loaded[i], looks[i])) << looks[i].name;
+    EXPECT_TRUE(std::signbit(loaded.back().width));
+}
+
+TEST_F(PresetFile, EmptyListIsTwoBytesAndFoldersAreCreated) {
+    ASSERT_FALSE(fs::exists(dir_ / "Quorvane"));
+    auto saved = save_presets({});
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(read_bytes(preset_file()), "[]");
+    EXPECT_TRUE(load_presets().empty());
+    // Nothing else is left in the folder (no temporary files).
+    EXPECT_EQ(std::distance(fs::directory_iterator(preset_file().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(PresetFile, UnreadableFileIsKeptBesideTheNewOne) {
+    fs::create_directories(preset_file().parent_path());
+    const std::string broken = "[{\"name\": \"Mine\", \"width\": 0.5,}]";  // hand-edited, trailing comma
+    write_bytes(preset_file(), broken);
+    ASSERT_TRUE(load_presets().empty());
+
+    auto saved = save_presets({campfire()});
+    ASSERT_TRUE(saved) << saved.error();
+    const fs::path kept = preset_file().parent_path() / "presets.unreadable-1.json";
+    EXPECT_EQ(saved->notice, "The old preset file could not be read; it was kept as " + kept.string() + ".");
+    EXPECT_EQ(read_bytes(kept), broken);
+    ASSERT_EQ(load_presets().size(), 1u);
+
+    // The file is readable now: the next save keeps no copy.
+    auto again = save_presets({});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->notice, "");
+    EXPECT_FALSE(fs::exists(preset_file().parent_path() / "presets.unreadable-2.json"));
+
+    // A second unreadable file takes the next free name; the first copy stays.
+    write_bytes(preset_file(), "\xff\xfe not UTF-8");
+    auto third = save_presets({});
+    ASSERT_TRUE(third);
+    EXPECT_EQ(read_bytes(preset_file().parent_path() / "presets.unreadable-2.json"), "\xff\xfe not UTF-8");
+    EXPECT_EQ(read_bytes(kept), broken);
+}
+
+TEST_F(PresetFile, NonFiniteLookIsRefusedAndNothingIsWritten) {
+    ASSERT_TRUE(save_presets({campfire()}));
+    const std::string before = read_bytes(preset_file());
+
+    Params bad = campfire();
+    bad.name = "Hot\nOne";
+    bad.mesh.spin = std::numeric_limits<float>::infinity();
+    auto saved = save_presets({campfire(), bad});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "cannot save the preset \"Hot\\nOne\": `mesh.spin` is not a finite number");
+    EXPECT_EQ(read_bytes(preset_file()), before);
+
+    bad = campfire();
+    bad.outline_color[2] = std::nanf("");
+    EXPECT_EQ(save_presets({bad}).error(), "cannot save the preset \"Campfire\": `outline_color` is not a finite number");
+}
+
+TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
+    write_bytes(dir_ / "file", "x");
+    ::setenv("APPDATA", (dir_ / "file").c_str(), 1);
+    auto saved = save_presets({});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
+}
+
+TEST_F(LookFiles, DataFolderFromTheEnvironment) {
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    EnvVar home("HOME", nullptr);
+    EXPECT_FALSE(presets_path());
+    auto saved = save_presets({campfire()});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), "APPDATA is not set");
+    EXPECT_TRUE(load_presets().empty());
+
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
+    ::setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(presets_path(), fs::path("/data/Quorvane/Tavrelin/presets.json"));
+    ::setenv("APPDATA", "/roaming", 1);
+    EXPECT_EQ(presets_path(), fs::path("/roaming/Quorvane/Tavrelin/presets.json"));
+    ::setenv("APPDATA", "", 1);
+    EXPECT_EQ(presets_path(), fs::path("Quorvane/Tavrelin/presets.json"));
+}
+
+// --- the document file ------------------------------------------------------------------
+
+TEST_F(LookFiles, CampfireDocumentWorkedExample) {
+    const fs::path path = dir_ / "campfire.lumfx";
+    ASSERT_TRUE(save_document(path, campfire()));
+    const std::string text = read_bytes(path);
+    EXPECT_EQ(text.size(), 2813u);
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 128u);
+    const std::pair<int, const char*> listed[] = {
+        {1, "{"},
+        {2, "  \"app\": \"0.2.0\","},
+        {3, "  \"format\": \"quorvane-tavrelin\","},
+        {4, "  \"look\": {"},
+        {5, "    \"bands\": 3.0,"},
+        {6, "    \"body\": 0.800000011920929,"},
+        {7, "    \"colors\": ["},
+        {8, "      ["},
+        {9, "        0.25,"},
+        {10, "        0.029999999329447746,"},
+        {11, "        0.0"},
+        {12, "      ],"},
+        {31, "    \"distortion\": 0.3499999940395355,"},
+        {32, "    \"effect\": 0,"},
+        {43, "    \"mesh\": {"},
+        {44, "      \"additive\": false,"},
+        {45, "      \"along\": true,"},
+        {78, "      \"segments\": 160,"},
+        {88, "      \"y0\": 0.0"},
+        {89, "    },"},
+        {90, "    \"name\": \"Campfire\","},
+        {121, "    \"width\": 0.47999998927116394,"},
+        {125, "    \"wisps\": 0.6399999856948853"},
+        {126, "  },"},
+        {127, "  \"version\": 1"},
+        {128, "}"},
+    };
+    for (const auto& [number, line] : listed) EXPECT_EQ(lines[std::size_t(number - 1)], line) << "line " << number;
+
+    // The look's keys (four blanks in) come in byte order.
+    std::vector<std::string> keys;
+    for (const std::string& line : lines)
+        if (line.rfind("    \"", 0) == 0) keys.push_back(line.substr(5, line.find('"', 5) - 5));
+    EXPECT_EQ(keys.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST_F(LookFiles, EveryBuiltInPresetRoundTripsThroughADocument) {
+    for (const Params& look : builtin_presets()) {
+        const fs::path path = dir_ / (look.name + ".lumfx");
+        ASSERT_TRUE(save_document(path, look)) << look.name;
+        auto loaded = load_document(path);
+        ASSERT_TRUE(loaded) << loaded.error();
+        EXPECT_TRUE(params_eq(*loaded, look)) << look.name;
+    }
+    Params odd;
+    odd.name = "say \"hi\"\nthen \\ go";
+    odd.width = -0.0f;
+    odd.height = 1e-7f;
+    odd.core = std::numeric_limits<float>::max();
+    odd.rim = std::numeric_limits<float>::denorm_min();
+    odd.effect = 4294967295u;
+    odd.mesh.seed = 77;
+    const fs::path path = dir_ / "odd.lumfx";
+    ASSERT_TRUE(save_document(path, odd));
+    auto loaded = load_document(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_TRUE(params_eq(*loaded, odd));
+    EXPECT_TRUE(std::signbit(loaded->width));
+}
+
+struct DocumentCase {
+    const char* name;
+    std::string text;
+    std::string error;  // after "<path>: "; empty when the document reads
+};
+
+TEST_F(LookFiles, DocumentChecksInOrder) {
+    const std::string look = "\"look\":{\"name\":\"Doc\"}";
+    const std::string format = "\"format\":\"quorvane-tavrelin\"";
+    const DocumentCase cases[] = {
+        {"only format and look", "{" + format + "," + look + "}", ""},
+        {"version 1 and app ignored", "{\"app\":[1,{}]," + format + "," + look + ",\"version\":1}", ""},
+        {"version 2.0", "{" + format + "," + look + ",\"version\":2.0}", ""},
+        {"version -1", "{" + format + "," + look + ",\"version\":-1}", ""},
+        {"version as text", "{" + format + "," + look + ",\"version\":\"2\"}", ""},
+        {"look twice", "{" + format + ",\"look\":{\"name\":\"First\"}," + look + "}", ""},
+        {"keys in any order", "{" + look + ",\"version\":0," + format + "}", ""},
+        {"version 2", "{" + format + "," + look + ",\"version\":2}",
+         "made by a newer Tavrelin (format 2); update the Tavrelin"},
+        {"huge version", "{" + format + "," + look + ",\"version\":18446744073709551615}",
+         "made by a newer Tavrelin (format 18446744073709551615); update the Tavrelin"},
+        {"format in other case", "{\"format\":\"Quorvane-Tavrelin\"," + look + "}", "not an .lumfx file"},
+        {"format missing", "{" + look + "}", "not an .lumfx file"},
+        {"format not a string", "{\"format\":1," + look + "}", "not an .lumfx file"},
+        {"an array", "[\"quorvane-tavrelin\"]", "not an .lumfx file"},
+        {"a number", "12", "not an .lumfx file"},
+        {"format checked before version", "{\"version\":9}", "not an .lumfx file"},
+        {"empty file", "", "not an .lumfx file (EOF while parsing a value at line 1 column 0)"},
+        {"byte-order mark", "\xef\xbb\xbf{" + format + "}", "not an .lumfx file (expected value at line 1 column 1)"},
+        {"text after the object", "{" + format + "} {}", "not an .lumfx file (trailing characters at line 1 column 32)"},
+        {"too deep", "{" + format + ",\"x\":" + std::string(200, '[') + "}",
+         "not an .lumfx file (recursion limit exceeded at line 1 column 161)"},
+        {"look missing", "{" + format + "}", "invalid type: null, expected struct Params"},
+        {"look null", "{" + format + ",\"look\":null}", "invalid type: null, expected struct Params"},
+        {"look error has no position", "{\n" + format + ",\n\"look\":{\n\"width\":null}}",
+         "invalid type: null, expected f32"},
+        {"version checked before look", "{" + format + ",\"look\":7,\"version\":3}",
+         "made by a newer Tavrelin (format 3); update the Tavrelin"},
+    };
+    const fs::path path = dir_ / "doc.lumfx";
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(path, c.text);
+        auto loaded = load_document(path);
+        if (c.error.empty()) {
+            ASSERT_TRUE(loaded) << loaded.error();
+            EXPECT_EQ(loaded->name, "Doc");
+        } else {
+            ASSERT_FALSE(loaded);
+            EXPECT_EQ(loaded.error(), path.string() + ": " + c.error);
+        }
+    }
+}
+
+TEST_F(LookFiles, DocumentFileErrors) {
+    const fs::path missing = dir_ / "missing.lumfx";
+    EXPECT_EQ(load_document(missing).error(), missing.string() + ": No such file or directory (os error 2)");
+
+    const fs::path latin1 = dir_ / "latin1.lumfx";
+    write_bytes(latin1, "{\"format\":\"caf\xe9\"}");
+    EXPECT_EQ(load_document(latin1).error(), latin1.string() + ": stream did not contain valid UTF-8");
+
+    const fs::path no_folder = dir_ / "nowhere" / "x.lumfx";
+    EXPECT_EQ(save_document(no_folder, Params{}).error(), no_folder.string() + ": No such file or directory (os error 2)");
+
+    const fs::path path = dir_ / "bad.lumfx";
+    Params bad;
+    bad.colors[0][0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(save_document(path, bad).error(), path.string() + ": cannot save \"Untitled\": `colors` is not a finite number");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// --- platform pieces the files rest on --------------------------------------------------
+
+TEST_F(LookFiles, AtomicWriteReplacesWholeFilesAndCleansUp) {
+    const fs::path path = dir_ / "target.txt";
+    write_bytes(path, std::string(10000, 'o'));
+    ASSERT_TRUE(write_file_atomic(path, "new"));
+    EXPECT_EQ(read_bytes(path), "new");
+
+    // A failed write (the target is a folder) leaves the folder and no temporary file.
+    const fs::path folder = dir_ / "folder";
+    fs::create_directories(folder / "inside");
+    auto failed = write_file_atomic(folder, "x");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), folder.string() + ": Is a directory (os error 21)");
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST(Utf8Check, StrictForms) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain ascii text longer than eight bytes", true},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", true},
+        {"\xc3", false},                  // cut short
+        {"abcdefgh\xe2\x82", false},      // cut short after the fast path
+        {"\xc0\xaf", false},              // overlong
+        {"\xe0\x80\xaf", false},          // overlong
+        {"\xed\xa0\x80", false},          // surrogate
+        {"\xf4\x90\x80\x80", false},      // above U+10FFFF
+        {"\x80", false},                  // stray continuation
+        {"\xe2\x28\xa1", false},          // bad continuation
+        {"\xff", false},
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(is_valid_utf8(text), valid) << text;
+}
+
+}  // namespace
