@@ -52,45 +52,36 @@ RibbonMesh build_ribbon(const MeshSettings& settings) {
     const std::size_t per_strand = edges.size();
     const std::size_t front = per_strand * strands;
     const std::size_t front_indices = 6 * std::size_t(n) * strands;
+    // Every list is sized once; each front vertex and triangle is written together with
+    // its back-face twin: the same vertex facing the other way, the triangle wound backwards.
     RibbonMesh mesh;
     mesh.positions.resize(2 * front);
     mesh.normals.resize(2 * front);
     mesh.uvs.resize(2 * front);
     mesh.indices.resize(2 * front_indices);
-
+    const auto f = std::uint32_t(front);
     std::size_t vertex = 0;
-    std::size_t index = 0;
+    std::uint32_t* front_tri = mesh.indices.data();
+    std::uint32_t* back_tri = front_tri + front_indices;
     for (std::uint32_t s = 0; s < strands; ++s) {
         float alpha = (float(s) * two_pi) / float(strands);
         float ca = std::cos(alpha), sa = std::sin(alpha);
-        const std::uint32_t strand_base = std::uint32_t(vertex);
+        const auto strand_base = std::uint32_t(vertex);
         for (std::uint32_t i = 0; i <= n; ++i) {
             float u = float(i) / float(n);
-            for (std::uint32_t e = 0; e < 2; ++e) {
+            for (std::uint32_t e = 0; e < 2; ++e, ++vertex) {
                 const EdgeVertex& ev = edges[2 * i + e];
-                mesh.positions[vertex] = turned_about_y(ev.position, ca, sa);
-                mesh.normals[vertex] = turned_about_y(ev.normal, ca, sa);
-                mesh.uvs[vertex] = {u, float(e)};
-                ++vertex;
+                const Float3 normal = turned_about_y(ev.normal, ca, sa);
+                mesh.positions[vertex] = mesh.positions[vertex + f] = turned_about_y(ev.position, ca, sa);
+                mesh.normals[vertex] = normal;
+                mesh.normals[vertex + f] = {-normal[0], -normal[1], -normal[2]};
+                mesh.uvs[vertex] = mesh.uvs[vertex + f] = {u, float(e)};
             }
             if (i == n) continue;
-            std::uint32_t b = strand_base + 2 * i;
-            for (std::uint32_t k : {b, b + 1, b + 2, b + 1, b + 3, b + 2}) mesh.indices[index++] = k;
+            const std::uint32_t b = strand_base + 2 * i;
+            for (std::uint32_t k : {b, b + 1, b + 2, b + 1, b + 3, b + 2}) *front_tri++ = k;
+            for (std::uint32_t k : {b, b + 2, b + 1, b + 1, b + 2, b + 3}) *back_tri++ = k + f;
         }
-    }
-
-    // The back face: the same vertices facing the other way, each triangle wound backwards.
-    const auto f = std::uint32_t(front);
-    for (std::size_t k = 0; k < front; ++k) {
-        const Float3& nrm = mesh.normals[k];
-        mesh.positions[front + k] = mesh.positions[k];
-        mesh.normals[front + k] = {-nrm[0], -nrm[1], -nrm[2]};
-        mesh.uvs[front + k] = mesh.uvs[k];
-    }
-    for (std::size_t k = 0; k < front_indices; k += 3) {
-        mesh.indices[front_indices + k] = mesh.indices[k] + f;
-        mesh.indices[front_indices + k + 1] = mesh.indices[k + 2] + f;
-        mesh.indices[front_indices + k + 2] = mesh.indices[k + 1] + f;
     }
     return mesh;
 }

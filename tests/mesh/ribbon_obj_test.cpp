@@ -83,7 +83,8 @@ TEST(RibbonObj, NumbersReadBackExactlyWithoutExponents) {
 TEST(RibbonObj, NumberForms) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     RibbonMesh m;
-    m.positions = {{1.0f, 0.5f, -0.0f}, {2.2f, 0.0f, -1.5f}, {1e-7f, 1500000.1f, 0.1f}};
+    m.positions = {{1.0f, 0.5f, -0.0f}, {2.2f, 0.0f, -1.5f}, {1e-7f, 1500000.1f, 0.1f},
+                   {1e-45f, -1e-5f, 1e20f}};
     m.uvs = {{0.5f, 1.0f}, {0.25f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), inf}};
     m.normals = {{0.0f, 1.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, {-inf, 0.0f, 0.0f}};
     m.indices = {0, 1, 2, 4294967295u, 0, 1};
@@ -91,6 +92,7 @@ TEST(RibbonObj, NumberForms) {
         "v 1 0.5 -0\n"
         "v 2.2 0 -1.5\n"
         "v 0.0000001 1500000.1 0.1\n"
+        "v 0.000000000000000000000000000000000000000000001 -0.00001 100000002004087734272\n"
         "vt 0.5 1\n"
         "vt 0.25 0\n"
         "vt NaN inf\n"
@@ -100,6 +102,17 @@ TEST(RibbonObj, NumberForms) {
         "f 1/1/1 2/2/2 3/3/3\n"
         "f 4294967296/4294967296/4294967296 1/1/1 2/2/2\n";
     EXPECT_EQ(ribbon_obj_text(m), expected);
+}
+
+// Numbers far longer than a ribbon's usual ones still come out whole and in order.
+TEST(RibbonObj, LongNumbersOutgrowTheUsualSize) {
+    RibbonMesh m;
+    m.positions.assign(3000, {1e-45f, -1e-45f, 3.4028235e38f});
+    const std::string tiny = "0.000000000000000000000000000000000000000000001";
+    const std::string line = "v " + tiny + " -" + tiny + " 340282346638528859811704183484516925440";
+    std::vector<std::string> lines = lines_of(ribbon_obj_text(m));
+    ASSERT_EQ(lines.size(), 3000u);
+    for (const std::string& l : lines) ASSERT_EQ(l, line);
 }
 
 TEST(RibbonObj, IncompleteTriangleIsLeftOut) {
