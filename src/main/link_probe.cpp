@@ -1,5 +1,51 @@
 #include "link_probe.h"
 
-#include "unavailable.h"
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
-int run_link_probe(std::uint64_t) { return mode_unavailable("--link-probe"); }
+#include "link_server.h"
+#include "studio_payload.h"
+
+namespace {
+
+// One transparent black pixel: enough for a client to try every field of the payload.
+constexpr std::uint8_t kProbePixel[4] = {0, 0, 0, 0};
+
+StudioPayload probe_payload() {
+    StudioPayload payload;
+    payload.name = "probe";
+    payload.rgba = kProbePixel;
+    payload.grid = 1;
+    payload.fps = 1.0f;
+    payload.loop = 1.0f;
+    payload.size = 1;
+    payload.additive = true;
+    return payload;
+}
+
+// Sleeps in pieces, so that any count of seconds, however large, is served in full.
+void sleep_seconds(std::uint64_t seconds) {
+    constexpr std::uint64_t kPiece = 24 * 60 * 60;
+    while (seconds > 0) {
+        const std::uint64_t piece = seconds < kPiece ? seconds : kPiece;
+        std::this_thread::sleep_for(std::chrono::seconds(piece));
+        seconds -= piece;
+    }
+}
+
+}  // namespace
+
+int run_link_probe(std::uint64_t seconds) {
+    auto link = start_link_server();
+    if (!link) {
+        std::fprintf(stderr, "%s\n", link.error().c_str());
+        return 2;
+    }
+    publish_payload(**link, probe_payload());
+    std::printf("serving on 127.0.0.1:%u\n", unsigned{kLinkPort});
+    // A client watching for this line may connect at once.
+    std::fflush(stdout);
+    sleep_seconds(seconds);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "link_server.h"
+
+#include <array>
+#include <chrono>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "link_reply.h"
+#include "os_error.h"
+
+namespace {
+
+constexpr int kBacklog = 128;
+constexpr std::size_t kRequestLimit = 2048;
+constexpr std::chrono::milliseconds kReceiveTimeout{5000};
+
+}  // namespace
+
+std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
+    auto listener = listen_loopback(kLinkPort, kBacklog);
+    if (!listener)
+        return std::unexpected("Studio link: port " + std::to_string(kLinkPort) + " is busy (" +
+                               listener.error() + ")");
+    auto state = std::make_shared<LinkState>();
+    try {
+        std::thread(run_link_accept_loop, std::move(*listener), state).detach();
+    } catch (const std::system_error& e) {
+        // The listener closed with the thread's arguments: nothing runs, as with a busy port.
+        return std::unexpected("Studio link: cannot start its thread (" + os_error_text(e.code().value()) + ")");
+    }
+    return state;
+}
+
+void run_link_accept_loop(TcpSocket listener, std::shared_ptr<LinkState> state) {
+    for (;;) {
+        auto accepted = accept_connection(listener);
+        if (!accepted) {
+            // Mostly out of descriptors: give the open connections a moment to end
+            // instead of spinning on the same failure.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (!accepted->peer_is_ip) continue;  // closed as it goes out of scope
+        try {
+            std::thread(serve_link_connection, std::move(accepted->socket), state).detach();
+        } catch (const std::exception&) {
+            // No thread to be had: the socket went down with the thread's arguments, or
+            // still sits in `accepted` and closes with it.
+        }
+    }
+}
+
+void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state) {
+    if (!set_receive_timeout(socket, kReceiveTimeout)) return;
+    std::array<char, kRequestLimit> buffer{};
+    const auto received = receive_some(socket, buffer);
+    if (!received) return;
+    const LinkReply reply = answer_link_request(std::string_view(buffer.data(), *received), *state);
+    if (send_all(socket, reply.header)) (void)send_all(socket, *reply.body);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The Studio link: a tiny HTTP/1.1 server on 127.0.0.1:7831 from which the Roblox Studio
+// plugin polls "/tavrelin/id" and "/tavrelin/latest". One request per connection, one
+// reply, then the connection closes.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "link_state.h"
+#include "tcp_socket.h"
+
+inline constexpr std::uint16_t kLinkPort = 7831;
+
+// Binds 127.0.0.1:7831 (backlog 128; a port another socket listens on is never shared)
+// and starts the detached accept thread, which runs until the process ends. Returns the
+// fresh shared state (empty text, counter 0), or "Studio link: port 7831 is busy
+// (<system error>)" when the port cannot be had; then nothing was started.
+std::expected<std::shared_ptr<LinkState>, std::string> start_link_server();
+
+// The accept thread's body: each connection gets a detached thread running
+// serve_link_connection. Failed accepts are skipped; a connection whose thread the
+// system refuses is closed, and accepting goes on. Never returns.
+[[noreturn]] void run_link_accept_loop(TcpSocket listener, std::shared_ptr<LinkState> state);
+
+// One connection: a single receive of at most 2048 bytes with a 5-second time-out, then
+// the reply of answer_link_request, then close. A failed receive (a time-out included)
+// closes without a reply; an orderly close by the peer counts as an empty request.
+void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state);

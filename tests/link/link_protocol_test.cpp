@@ -1,0 +1,228 @@
+// The link's replies to raw requests, from its real server loop over loopback (on a
+// spare port, so these run beside other tests).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link_test_client.h"
+#include "studio_payload.h"
+
+namespace {
+
+const std::string kUnknownPath = http_reply("404 Not Found", R"({"error":"unknown path"})");
+const std::string kNothingSent = http_reply("404 Not Found", R"({"error":"nothing sent yet"})");
+const std::string kWrongHost = http_reply("403 Forbidden", R"({"error":"wrong host"})");
+
+std::string id_reply(std::uint64_t id) { return http_reply("200 OK", R"({"id":)" + std::to_string(id) + "}"); }
+
+StudioPayload small_payload(std::string_view name, std::span<const std::uint8_t> rgba) {
+    StudioPayload p;
+    p.name = name;
+    p.rgba = rgba;
+    p.grid = 2;
+    p.fps = 8.0f;
+    p.loop = 2.0f;
+    p.size = 4;
+    return p;
+}
+
+TEST(LinkProtocol, FixedRepliesCarryTheirExactByteCounts) {
+    EXPECT_EQ(kUnknownPath,
+              "HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\nContent-Length: 24\r\n"
+              "Connection: close\r\n\r\n{\"error\":\"unknown path\"}");
+    EXPECT_EQ(kNothingSent,
+              "HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\nContent-Length: 28\r\n"
+              "Connection: close\r\n\r\n{\"error\":\"nothing sent yet\"}");
+    EXPECT_EQ(kWrongHost,
+              "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nContent-Length: 22\r\n"
+              "Connection: close\r\n\r\n{\"error\":\"wrong host\"}");
+}
+
+TEST(LinkProtocol, IdAndLatestFollowThePublishes) {
+    const TestLink link = start_test_link();
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(0));
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/latest")), kNothingSent);
+
+    const std::uint8_t pixels[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(publish_payload(*link.state, small_payload("one", pixels)), 1u);
+    const std::string first = *link.state->latest;
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(1));
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/latest")), http_reply("200 OK", first));
+
+    EXPECT_EQ(publish_payload(*link.state, small_payload("two", pixels)), 2u);
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(2));
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/latest")), http_reply("200 OK", *link.state->latest));
+}
+
+struct RequestCase {
+    const char* what;
+    std::string request;
+    std::string reply;
+};
+
+// After one publish: "id" marks an /tavrelin/id answer.
+std::vector<RequestCase> request_cases() {
+    const std::string id = id_reply(1);
+    const auto with_host = [](std::string_view host) { return get_request("/tavrelin/id", host); };
+    return {
+        {"host with port", with_host("127.0.0.1:7831"), id},
+        {"localhost with port", with_host("localhost:7831"), id},
+        {"address alone", with_host("127.0.0.1"), id},
+        {"localhost alone", with_host("localhost"), id},
+        {"capitals", with_host("LOCALHOST"), id},
+        {"blanks and tabs around", "GET /tavrelin/id HTTP/1.1\r\nHost: \t localhost:7831 \t \r\n\r\n", id},
+        {"header name in any case, blanks before the colon", "GET /tavrelin/id HTTP/1.1\r\nhOsT  : 127.0.0.1\r\n\r\n", id},
+        {"bare line feeds", "GET /tavrelin/id HTTP/1.1\nHost: localhost\n\n", id},
+        {"Unicode blanks around the value", "GET /tavrelin/id HTTP/1.1\r\nHost:\xE3\x80\x80localhost\xC2\xA0\r\n\r\n", id},
+        {"other port", with_host("localhost:80"), kWrongHost},
+        {"IPv6 loopback", with_host("[::1]:7831"), kWrongHost},
+        {"empty value", with_host(""), kWrongHost},
+        {"rebound name", with_host("localhost.evil.example"), kWrongHost},
+        {"longer port", with_host("127.0.0.1:78310"), kWrongHost},
+        {"no Host line", "GET /tavrelin/id HTTP/1.1\r\nAccept: */*\r\n\r\n", kWrongHost},
+        {"a header that only ends in host", "GET /tavrelin/id HTTP/1.1\r\nX-Host: localhost\r\n\r\n", kWrongHost},
+        {"Host without a colon", "GET /tavrelin/id HTTP/1.1\r\nHost localhost\r\n\r\n", kWrongHost},
+        {"first Host line allowed", "GET /tavrelin/id HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", id},
+        {"first Host line foreign", "GET /tavrelin/id HTTP/1.1\r\nHost: evil.example\r\nHost: localhost\r\n\r\n", kWrongHost},
+        {"Host line in the body", "GET /tavrelin/id HTTP/1.1\r\nContent-Length: 15\r\n\r\nHost: localhost", id},
+        {"foreign Host in the body after an allowed one",
+         "GET /tavrelin/id HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nHost: evil.example", id},
+        {"POST", "POST /tavrelin/id HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n\r\n{}", id},
+        {"any first word", "BREW /tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", id},
+        {"no version", "GET /tavrelin/id\r\nHost: localhost\r\n\r\n", id},
+        {"tabs and leading blank lines", "\r\n \tGET\t/tavrelin/id\tHTTP/1.1\r\nHost: localhost\r\n\r\n", id},
+        {"no-break space separates words", "GET\xC2\xA0/tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", id},
+        // A stray 0x85 byte is not UTF-8 and reads as U+FFFD, not as the NEL blank.
+        {"invalid UTF-8 joins words", "GET\x85/tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", kUnknownPath},
+        {"query string", get_request("/tavrelin/id?x=1"), kUnknownPath},
+        {"path in capitals", get_request("/tavrelin/ID"), kUnknownPath},
+        {"root", get_request("/"), kUnknownPath},
+        {"trailing slash", get_request("/tavrelin/id/"), kUnknownPath},
+        {"single-word first line", "GET\r\nHost: localhost\r\n\r\n", kUnknownPath},
+        {"single-word first line, path on the next", "GET\r\n/tavrelin/id\r\nHost: localhost\r\n\r\n", id},
+        {"nothing but a Host line", "Host: localhost\r\n\r\n", kUnknownPath},
+        {"foreign host asking for unknown path", get_request("/nope", "evil.example"), kWrongHost},
+    };
+}
+
+TEST(LinkProtocol, RawRequestsGetTheirExactReplies) {
+    const TestLink link = start_test_link();
+    const std::uint8_t pixels[] = {9, 9, 9};
+    publish_payload(*link.state, small_payload("x", pixels));
+    for (const RequestCase& c : request_cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(http_exchange(link.port, c.request), c.reply);
+    }
+}
+
+// The request that fills exactly `length` bytes up to the end of its Host value, then
+// goes on: the server must judge only the first 2048 bytes.
+std::string request_with_host_ending_at(std::size_t length) {
+    const std::string head = "GET /tavrelin/id HTTP/1.1\r\nX-Pad: ";
+    const std::string host = "\r\nHost: localhost:7831";
+    std::string request = head + std::string(length - head.size() - host.size(), 'p') + host;
+    return request + "\r\nAccept: */*\r\n\r\n" + std::string(3000, 'q');
+}
+
+TEST(LinkProtocol, RequestsAreCutAt2048Bytes) {
+    const TestLink link = start_test_link();
+    // The Host value ends on the last byte read: allowed.
+    EXPECT_EQ(http_exchange(link.port, request_with_host_ending_at(2048)), id_reply(0));
+    // One byte later the value is cut to "localhost:783": refused.
+    EXPECT_EQ(http_exchange(link.port, request_with_host_ending_at(2049)), kWrongHost);
+    // A Host line wholly past the limit is not seen.
+    EXPECT_EQ(http_exchange(link.port, "GET /tavrelin/id HTTP/1.1\r\nX-Pad: " + std::string(2100, 'p') +
+                                      "\r\nHost: localhost\r\n\r\n"),
+              kWrongHost);
+}
+
+TEST(LinkProtocol, EmptyRequestGetsTheWrongHostReply) {
+    const TestLink link = start_test_link();
+    auto socket = connect_loopback(link.port);
+    ASSERT_TRUE(socket.has_value()) << socket.error();
+    ASSERT_TRUE(shutdown_sending(*socket).has_value());
+    EXPECT_EQ(read_to_end(*socket), kWrongHost);
+}
+
+// Idle connections are closed without a word once 5 seconds pass, and meanwhile they
+// hold up nobody.
+TEST(LinkProtocol, IdleConnectionsCloseSilentlyAfterFiveSeconds) {
+    const TestLink link = start_test_link();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<TcpSocket> idle;
+    for (int i = 0; i < 50; ++i) {
+        auto socket = connect_loopback(link.port);
+        ASSERT_TRUE(socket.has_value()) << socket.error();
+        idle.push_back(std::move(*socket));
+    }
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(0));
+    for (const TcpSocket& socket : idle) EXPECT_EQ(read_to_end(socket), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+}
+
+// Publishing while clients poll: every reply is whole, and every payload text is exactly
+// the one stored under the id it names.
+TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {
+    const TestLink link = start_test_link();
+    constexpr int kPublishes = 150;
+    std::map<std::uint64_t, std::string> stored;  // written by the publisher only
+    std::atomic<bool> publishing{true};
+
+    std::thread publisher([&] {
+        for (int i = 1; i <= kPublishes; ++i) {
+            // Sizes differ from publish to publish, so a mixed-up reply cannot pass.
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(i) * 997, static_cast<std::uint8_t>(i));
+            const std::string name = "p" + std::to_string(i);
+            const std::uint64_t id = publish_payload(*link.state, small_payload(name, pixels));
+            std::lock_guard lock(link.state->mutex);
+            stored[id] = *link.state->latest;
+        }
+        publishing = false;
+    });
+
+    constexpr int kClients = 8;
+    std::vector<std::vector<std::string>> latest_replies(kClients), id_replies(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            while (publishing) {
+                id_replies[c].push_back(http_exchange(link.port, get_request("/tavrelin/id", "localhost")));
+                latest_replies[c].push_back(http_exchange(link.port, get_request("/tavrelin/latest", "localhost")));
+            }
+        });
+    }
+    publisher.join();
+    for (auto& t : clients) t.join();
+
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kPublishes));
+    std::size_t checked = 0;
+    for (int c = 0; c < kClients; ++c) {
+        std::uint64_t last_seen = 0;
+        for (const std::string& reply : id_replies[c]) {
+            const std::size_t at = reply.find(R"({"id":)");
+            ASSERT_NE(at, std::string::npos) << reply;
+            const std::uint64_t id = std::stoull(reply.substr(at + 6));
+            ASSERT_EQ(reply, id_reply(id));
+            ASSERT_GE(id, last_seen);  // one client's polls never go back in time
+            last_seen = id;
+        }
+        for (const std::string& reply : latest_replies[c]) {
+            if (reply == kNothingSent) continue;
+            const std::size_t at = reply.find(R"("id":)");
+            ASSERT_NE(at, std::string::npos) << reply.substr(0, 200);
+            const std::uint64_t id = std::stoull(reply.substr(at + 5));
+            ASSERT_TRUE(stored.contains(id)) << id;
+            ASSERT_EQ(reply, http_reply("200 OK", stored[id]));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
+}  // namespace

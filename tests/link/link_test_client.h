@@ -1,0 +1,32 @@
+#pragma once
+// Test helpers: raw HTTP exchanges with a Studio link, and links on spare ports.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "link_state.h"
+#include "tcp_socket.h"
+
+// Everything the peer writes until it closes the connection; a reset or a 30-second
+// silence ends the reading too, keeping what arrived.
+std::string read_to_end(const TcpSocket& socket);
+
+// One connection to 127.0.0.1:`port`: sends `request` whole, returns the reply as
+// read_to_end gives it, or "connect failed: <reason>".
+std::string http_exchange(std::uint16_t port, std::string_view request);
+
+// "GET <path> HTTP/1.1" with one Host line and the closing empty line.
+std::string get_request(std::string_view path, std::string_view host = "127.0.0.1:7831");
+
+// A whole reply as the link must write it: status line, the three headers with the
+// body's byte count, the empty line, the body.
+std::string http_reply(std::string_view status, std::string_view body);
+
+// The link's server loop on a port the system picks, with its own fresh state, so that
+// tests need not hold the real link port. It runs until the process ends.
+struct TestLink {
+    std::uint16_t port = 0;
+    std::shared_ptr<LinkState> state;
+};
+TestLink start_test_link();
