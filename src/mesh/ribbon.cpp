@@ -29,8 +29,8 @@ std::vector<EdgeVertex> edge_vertices(const RibbonSamples& samples, std::uint32_
         };
         for (int e = 0; e < 2; ++e) {
             float sign = e == 0 ? -1.0f : 1.0f;
-            Float3 across = vec_sub(edge_point(next, sign), edge_point(prev, sign));
-            edges[2 * i + e] = {edge_point(i, sign), vec_normalized_or(vec_cross(side, across), centre_normal)};
+            Float3 along = vec_sub(edge_point(next, sign), edge_point(prev, sign));
+            edges[2 * i + e] = {edge_point(i, sign), vec_normalized_or(vec_cross(side, along), centre_normal)};
         }
     }
     return edges;

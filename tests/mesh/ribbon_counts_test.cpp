@@ -8,54 +8,59 @@
 
 namespace {
 
+// The settings that decide the counts; the rest keep their defaults.
 struct CountCase {
     const char* name;
-    MeshSettings settings;
-    std::size_t front_vertices;
-    std::size_t triangles;
+    std::uint32_t kind;
+    float turns;
+    float arc_deg;
+    std::uint32_t strands;
+    std::uint32_t segments;
+    std::size_t front_vertices;  // 2·(N+1)·strands
+    std::size_t triangles;       // 4·N·strands, both faces
+
+    MeshSettings settings() const {
+        MeshSettings s;
+        s.kind = kind;
+        s.turns = turns;
+        s.arc_deg = arc_deg;
+        s.strands = strands;
+        s.segments = segments;
+        return s;
+    }
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
-MeshSettings with(auto edit) {
-    MeshSettings s;
-    edit(s);
-    return s;
-}
-
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-// front vertices = 2·(N+1)·strands, triangles (both faces) = 4·N·strands
 const CountCase count_cases[] = {
-    {"default_look", MeshSettings{}, 644, 1280},
-    {"three_turns_need_168_segments", with([](MeshSettings& s) { s.turns = 3; s.segments = 8; }), 676, 1344},
-    {"curve_has_one_strand_and_48_segments",
-     with([](MeshSettings& s) { s.kind = 2; s.strands = 6; s.segments = 10; }), 98, 192},
-    {"six_strands_cap_at_833_segments", with([](MeshSettings& s) { s.segments = 2000; s.strands = 6; }), 10008, 19992},
-    {"four_strands_reach_20000_triangles", with([](MeshSettings& s) { s.segments = 2000; s.strands = 4; }), 10008, 20000},
-    {"one_strand_caps_at_2000_segments", with([](MeshSettings& s) { s.segments = 2000; s.strands = 1; }), 4002, 8000},
-    {"three_strands_cap_at_1666_segments",
-     with([](MeshSettings& s) { s.segments = 4294967295u; s.strands = 3; }), 10002, 19992},
-    {"ring_720_degrees_has_base_144", with([](MeshSettings& s) { s.kind = 1; s.arc_deg = 720; s.segments = 8; }), 580, 1152},
-    {"ring_minus_720_degrees_has_base_144",
-     with([](MeshSettings& s) { s.kind = 1; s.arc_deg = -720; s.segments = 8; }), 580, 1152},
-    {"ring_of_one_degree_has_base_8", with([](MeshSettings& s) { s.kind = 1; s.arc_deg = 1; s.segments = 0; }), 36, 64},
-    {"nan_turns_take_the_requested_segments", with([](MeshSettings& s) { s.turns = nan; s.segments = 12; }), 52, 96},
-    {"nan_turns_with_no_segments_give_two", with([](MeshSettings& s) { s.turns = nan; s.segments = 0; }), 12, 16},
-    {"nan_arc_with_no_segments_gives_two",
-     with([](MeshSettings& s) { s.kind = 1; s.arc_deg = nan; s.segments = 0; }), 12, 16},
-    {"infinite_turns_give_2000_segments", with([](MeshSettings& s) { s.turns = -inf; s.segments = 0; }), 8004, 16000},
-    {"zero_strands_count_as_one", with([](MeshSettings& s) { s.strands = 0; }), 322, 640},
-    {"nine_strands_count_as_six", with([](MeshSettings& s) { s.strands = 9; }), 1932, 3840},
-    {"unknown_kind_is_a_spiral", with([](MeshSettings& s) { s.kind = 5; }), 644, 1280},
+    // name                                   kind turns arc  strands segments  front  triangles
+    {"default_look",                             0, 2.5f, 360, 2, 160,           644,   1280},
+    {"three_turns_need_168_segments",            0, 3,    360, 2, 8,             676,   1344},
+    {"curve_has_one_strand_and_48_segments",     2, 2.5f, 360, 6, 10,            98,    192},
+    {"six_strands_cap_at_833_segments",          0, 2.5f, 360, 6, 2000,          10008, 19992},
+    {"four_strands_reach_20000_triangles",       0, 2.5f, 360, 4, 2000,          10008, 20000},
+    {"one_strand_caps_at_2000_segments",         0, 2.5f, 360, 1, 2000,          4002,  8000},
+    {"three_strands_cap_at_1666_segments",       0, 2.5f, 360, 3, 4294967295u,   10002, 19992},
+    {"ring_720_degrees_has_base_144",            1, 2.5f, 720, 2, 8,             580,   1152},
+    {"ring_minus_720_degrees_has_base_144",      1, 2.5f, -720, 2, 8,            580,   1152},
+    {"ring_of_one_degree_has_base_8",            1, 2.5f, 1,   2, 0,             36,    64},
+    {"nan_turns_take_the_requested_segments",    0, nan,  360, 2, 12,            52,    96},
+    {"nan_turns_with_no_segments_give_two",      0, nan,  360, 2, 0,             12,    16},
+    {"nan_arc_with_no_segments_gives_two",       1, 2.5f, nan, 2, 0,             12,    16},
+    {"infinite_turns_give_2000_segments",        0, -inf, 360, 2, 0,             8004,  16000},
+    {"zero_strands_count_as_one",                0, 2.5f, 360, 0, 160,           322,   640},
+    {"nine_strands_count_as_six",                0, 2.5f, 360, 9, 160,           1932,  3840},
+    {"unknown_kind_is_a_spiral",                 5, 2.5f, 360, 2, 160,           644,   1280},
 };
 
 class RibbonCounts : public testing::TestWithParam<CountCase> {};
 
 TEST_P(RibbonCounts, ListSizesFollowSegmentsAndStrands) {
     const CountCase& c = GetParam();
-    RibbonMesh m = build_ribbon(c.settings);
+    RibbonMesh m = build_ribbon(c.settings());
     EXPECT_EQ(m.positions.size(), 2 * c.front_vertices);
     EXPECT_EQ(m.normals.size(), 2 * c.front_vertices);
     EXPECT_EQ(m.uvs.size(), 2 * c.front_vertices);

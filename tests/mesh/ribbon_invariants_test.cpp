@@ -20,33 +20,28 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-MeshSettings with(auto edit) {
-    MeshSettings s;
-    edit(s);
-    return s;
-}
-
 const ShapeCase shape_cases[] = {
     {"default_spiral", MeshSettings{}},
-    {"twisted_ragged_spiral", with([](MeshSettings& s) {
+    {"twisted_ragged_spiral", settings_with([](MeshSettings& s) {
          s.twist_deg = 720; s.edge_noise = 0.8f; s.seed = 7; s.strands = 3; })},
-    {"backward_spiral", with([](MeshSettings& s) { s.turns = -1.5f; s.radius_top = 0.5f; })},
-    {"flat_spiral", with([](MeshSettings& s) { s.height = 0; s.strands = 1; })},
-    {"vertical_line_spiral", with([](MeshSettings& s) { s.radius_bottom = 0; s.radius_top = 0; })},
-    {"collapsed_spiral", with([](MeshSettings& s) { s.radius_bottom = 0; s.radius_top = 0; s.height = 0; }), true},
-    {"open_ring", with([](MeshSettings& s) { s.kind = 1; })},
-    {"closed_tilted_ragged_ring", with([](MeshSettings& s) {
+    {"backward_spiral", settings_with([](MeshSettings& s) { s.turns = -1.5f; s.radius_top = 0.5f; })},
+    {"flat_spiral", settings_with([](MeshSettings& s) { s.height = 0; s.strands = 1; })},
+    {"vertical_line_spiral", settings_with([](MeshSettings& s) { s.radius_bottom = 0; s.radius_top = 0; })},
+    {"collapsed_spiral", settings_with([](MeshSettings& s) {
+         s.radius_bottom = 0; s.radius_top = 0; s.height = 0; }), true},
+    {"open_ring", settings_with([](MeshSettings& s) { s.kind = 1; })},
+    {"closed_tilted_ragged_ring", settings_with([](MeshSettings& s) {
          s.kind = 1; s.tilt_deg = 30; s.taper_start = 0; s.taper_end = 0; s.edge_noise = 1; s.seed = 3; })},
-    {"partial_twisted_ring", with([](MeshSettings& s) {
+    {"partial_twisted_ring", settings_with([](MeshSettings& s) {
          s.kind = 1; s.arc_deg = 200; s.tilt_deg = -60; s.twist_deg = 180; s.strands = 6; })},
-    {"default_curve", with([](MeshSettings& s) { s.kind = 2; })},
-    {"twisted_curve", with([](MeshSettings& s) { s.kind = 2; s.twist_deg = -270; s.edge_noise = 0.5f; })},
-    {"vertical_curve", with([](MeshSettings& s) {
+    {"default_curve", settings_with([](MeshSettings& s) { s.kind = 2; })},
+    {"twisted_curve", settings_with([](MeshSettings& s) { s.kind = 2; s.twist_deg = -270; s.edge_noise = 0.5f; })},
+    {"vertical_curve", settings_with([](MeshSettings& s) {
          s.kind = 2; s.points = {{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}}}; })},
-    {"x_axis_curve", with([](MeshSettings& s) {
+    {"x_axis_curve", settings_with([](MeshSettings& s) {
          s.kind = 2; s.points = {{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}}}; })},
-    {"point_curve", with([](MeshSettings& s) { s.kind = 2; s.points = {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}}; }),
-     true},
+    {"point_curve", settings_with([](MeshSettings& s) {
+         s.kind = 2; s.points = {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}}; }), true},
 };
 
 std::string case_name(const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; }

@@ -27,6 +27,13 @@ inline RibbonLayout layout_of(const RibbonMesh& m) {
     return l;
 }
 
+// Default ribbon settings changed by `edit`, for tables of cases.
+inline MeshSettings settings_with(auto edit) {
+    MeshSettings s;
+    edit(s);
+    return s;
+}
+
 using D3 = std::array<double, 3>;
 
 inline D3 d3(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
