@@ -51,7 +51,9 @@ TEST_F(View3dContract, NewTargetsAreReportedOncePerNewClampedSize) {
 TEST_F(View3dContract, FirstRenderBuildsTheDefaultRibbon) {
     EXPECT_EQ(view.triangle_count, 0u);
     EXPECT_FALSE(view.ribbon_cache.has_value());
+    while (glGetError() != GL_NO_ERROR) {}
     render();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(view.triangle_count, 1280u);
     ASSERT_TRUE(view.ribbon_cache.has_value());
     EXPECT_EQ(view.ribbon_cache->index_count, 3840u);
@@ -78,7 +80,6 @@ TEST_F(View3dContract, DrawingOnlyFieldsNeverRebuildTheRibbon) {
     ASSERT_NE(built, 0u);
     for (const FieldChange& c : changes) {
         c.change(look.mesh);
-        render();
         render();
         EXPECT_EQ(ribbon_buffer(), built) << c.name;
         EXPECT_EQ(view.triangle_count, 1280u) << c.name;
