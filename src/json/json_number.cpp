@@ -2,82 +2,157 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
+#include <cstring>
 
 namespace json {
 namespace {
 
-// Lays out to_chars' shortest scientific text ("-4.8e-01", "1e+20", "0e+00") in the
-// system's form: plain when the exponent lies in [plain_min, plain_max], else exponent form.
-void append_laid_out(std::string& out, std::string_view sci, int plain_min, int plain_max) {
-    if (sci.front() == '-') {
-        out += '-';
-        sci.remove_prefix(1);
-    }
-    const std::size_t e_at = sci.find('e');
-    char digits[24];
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < e_at; ++i)
-        if (sci[i] != '.') digits[count++] = sci[i];
-    int exponent = 0;
-    std::from_chars(sci.data() + e_at + (sci[e_at + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
-
+// Writes the significant digits (no leading or trailing zeros) with the decimal exponent
+// of the first one: plain when the exponent lies in [plain_min, plain_max], else exponent form.
+char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int exponent, int plain_min,
+              int plain_max) {
+    if (negative) *p++ = '-';
     if (exponent < plain_min || exponent > plain_max) {
-        out += digits[0];
+        *p++ = digits[0];
         if (count > 1) {
-            out += '.';
-            out.append(digits + 1, count - 1);
+            *p++ = '.';
+            std::memcpy(p, digits + 1, count - 1);
+            p += count - 1;
         }
-        out += exponent < 0 ? "e-" : "e+";
-        append_int(out, std::abs(exponent));
-        return;
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        return std::to_chars(p, p + 4, exponent < 0 ? -exponent : exponent).ptr;
     }
     if (exponent < 0) {
-        out += "0.";
-        out.append(std::size_t(-exponent - 1), '0');
-        out.append(digits, count);
-        return;
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', std::size_t(-exponent - 1));
+        p += -exponent - 1;
+        std::memcpy(p, digits, count);
+        return p + count;
     }
     const std::size_t whole = std::size_t(exponent) + 1;
     if (count <= whole) {
-        out.append(digits, count);
-        out.append(whole - count, '0');
-        out += ".0";
-    } else {
-        out.append(digits, whole);
-        out += '.';
-        out.append(digits + whole, count - whole);
+        std::memcpy(p, digits, count);
+        std::memset(p + count, '0', whole - count);
+        p += whole;
+        *p++ = '.';
+        *p++ = '0';
+        return p;
     }
+    std::memcpy(p, digits, whole);
+    p += whole;
+    *p++ = '.';
+    std::memcpy(p, digits + whole, count - whole);
+    return p + (count - whole);
 }
 
+// The general road: to_chars' shortest scientific text ("-4.8e-01", "1e+20", "0e+00").
 template <class F>
-void append_shortest(std::string& out, F value, int plain_min, int plain_max) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
+char* put_via_to_chars(char* p, F value, int plain_min, int plain_max) {
+    char sci[max_number_chars];
+    const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* s = sci;
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    char digits[24];
+    std::size_t count = 0;
+    for (; *s != 'e'; ++s)
+        if (*s != '.') digits[count++] = *s;
+    const bool exponent_negative = s[1] == '-';
+    int exponent = 0;
+    for (s += 2; s < end; ++s) exponent = exponent * 10 + (*s - '0');
+    return lay_out(p, negative, digits, count, exponent_negative ? -exponent : exponent, plain_min, plain_max);
+}
+
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+
+// Shortest single-precision digits found with exact double arithmetic, for the common
+// case: 1e-6 <= |f| < 1e9 and a shortest form with at most 8 decimals. In that range a
+// float times 10^t (t <= 8) is exact in double, and a decimal with at most 8 decimals
+// divided in double rounds to the same float as the decimal itself, so every test below
+// is exact. Returns false where it cannot decide (and for exact ties), leaving the
+// general road to answer.
+bool shortest_float_digits(float f, std::uint64_t& digits, int& q) {
+    const double v = std::fabs(double(f));
+    if (!(v >= 1e-6 && v < 1e9)) return false;
+    int k0 = 0;  // decimal exponent of the first significant digit
+    while (k0 < 8 && v >= powers_of_ten[k0 + 1]) ++k0;
+    if (v < 1.0) {
+        k0 = -1;
+        while (k0 > -6 && v < 1.0 / powers_of_ten[-k0]) --k0;
     }
-    char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    append_laid_out(out, std::string_view(buf, std::size_t(result.ptr - buf)), plain_min, plain_max);
+    for (int k = 1; k <= 9; ++k) {
+        q = k0 + 1 - k;
+        if (q < -8) return false;
+        // The two k-digit decimals around v: low and low + 1 steps of 10^q, and the sign
+        // of v minus their midpoint.
+        double low, above_mid;
+        if (q >= 0) {
+            const double step = powers_of_ten[q];
+            low = std::floor(v / step);
+            if (low * step > v) low -= 1;  // the division may round across an integer
+            if ((low + 1) * step <= v) low += 1;
+            above_mid = 2 * v - (2 * low + 1) * step;
+        } else {
+            const double y = v * powers_of_ten[-q];  // exact: at most 24 + 19 significant bits
+            low = std::floor(y);
+            above_mid = 2 * (y - low) - 1;
+        }
+        const auto reads_back = [&](double d) {
+            return float(q >= 0 ? d * powers_of_ten[q] : d / powers_of_ten[-q]) == float(v);
+        };
+        const bool low_ok = low > 0 && reads_back(low);
+        const bool high_ok = reads_back(low + 1);
+        if (!low_ok && !high_ok) continue;
+        if (low_ok && high_ok && above_mid == 0) return false;
+        digits = std::uint64_t(low_ok && (!high_ok || above_mid < 0) ? low : low + 1);
+        while (digits % 10 == 0) {  // a carry such as 9.99 -> 10.0
+            digits /= 10;
+            ++q;
+        }
+        return true;
+    }
+    return false;
+}
+
+char* put_float_digits(char* p, float value, std::uint64_t digits, int q) {
+    char text[24];
+    const std::size_t count = std::size_t(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    return lay_out(p, std::signbit(value), text, count, q + int(count) - 1, -6, 12);
+}
+
+char* put_null(char* p) {
+    std::memcpy(p, "null", 4);
+    return p + 4;
+}
+
+template <class T>
+void append_with(std::string& out, T value, char* (*put)(char*, T)) {
+    char buf[max_number_chars];
+    out.append(buf, put(buf, value));
 }
 
 }  // namespace
 
-void append_double(std::string& out, double value) { append_shortest(out, value, -5, 15); }
-
-void append_float(std::string& out, float value) { append_shortest(out, value, -6, 12); }
-
-void append_uint(std::string& out, std::uint64_t value) {
-    char buf[24];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, result.ptr);
+char* put_double(char* p, double value) {
+    if (!std::isfinite(value)) return put_null(p);
+    return put_via_to_chars(p, value, -5, 15);
 }
 
-void append_int(std::string& out, std::int64_t value) {
-    char buf[24];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, result.ptr);
+char* put_float(char* p, float value) {
+    if (!std::isfinite(value)) return put_null(p);
+    std::uint64_t digits;
+    int q;
+    if (shortest_float_digits(value, digits, q)) return put_float_digits(p, value, digits, q);
+    return put_via_to_chars(p, value, -6, 12);
 }
+char* put_uint(char* p, std::uint64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
+char* put_int(char* p, std::int64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
+
+void append_double(std::string& out, double value) { append_with(out, value, put_double); }
+void append_float(std::string& out, float value) { append_with(out, value, put_float); }
+void append_uint(std::string& out, std::uint64_t value) { append_with(out, value, put_uint); }
+void append_int(std::string& out, std::int64_t value) { append_with(out, value, put_int); }
 
 }  // namespace json

@@ -1,15 +1,25 @@
 #pragma once
 // Number forms shared by every JSON writer: the shortest decimal text that reads back to
 // the same value, whole numbers with one decimal place ("1.0", "-0.0"), non-finite as null.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace json {
 
+// Room that every put_* below may fill.
+inline constexpr std::size_t max_number_chars = 32;
+
 // Double precision: plain positional form while the decimal exponent of the first
 // significant digit lies in -5..15, else "1.5e+20" / "1.0000000116860974e-7".
-void append_double(std::string& out, double value);
+// Writes at most max_number_chars bytes at p and returns the end.
+char* put_double(char* p, double value);
 // Single precision (the user-preset file): the same layout, plain within -6..12.
+char* put_float(char* p, float value);
+char* put_uint(char* p, std::uint64_t value);
+char* put_int(char* p, std::int64_t value);
+
+void append_double(std::string& out, double value);
 void append_float(std::string& out, float value);
 void append_uint(std::string& out, std::uint64_t value);
 void append_int(std::string& out, std::int64_t value);

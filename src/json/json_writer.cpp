@@ -1,78 +1,115 @@
 #include "json_writer.h"
 
+#include <cstring>
+
 #include "json_number.h"
+#include "json_scan.h"
 #include "json_string.h"
 
 namespace json {
+namespace {
 
-void Writer::line_break(std::size_t depth) {
-    out_ += '\n';
-    out_.append(depth * 2, ' ');
+char* put_text(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
-void Writer::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (counts_.empty()) return;
-    if (counts_.back()++ > 0) out_ += ',';
-    if (pretty_) line_break(counts_.size());
+}  // namespace
+
+template <class Put>
+void Writer::emit(std::size_t token_room, Put put) {
+    const std::size_t depth = counts_.size();
+    const std::size_t room = 2 + (pretty_ ? 2 * depth : 0) + token_room;
+    const std::size_t old_size = out_.size();
+    // Each token lands with one write straight into the output, no zero-filling first.
+    out_.resize_and_overwrite(old_size + room, [&](char* buf, std::size_t) {
+        char* p = buf + old_size;
+        if (after_key_) {
+            after_key_ = false;
+        } else if (depth > 0) {
+            if (counts_.back()++ > 0) *p++ = ',';
+            if (pretty_) {
+                *p++ = '\n';
+                std::memset(p, ' ', 2 * depth);
+                p += 2 * depth;
+            }
+        }
+        return std::size_t(put(p) - buf);
+    });
 }
 
 void Writer::open(char bracket) {
-    before_value();
-    out_ += bracket;
+    emit(1, [&](char* p) {
+        *p = bracket;
+        return p + 1;
+    });
     counts_.push_back(0);
 }
 
 void Writer::close(char bracket) {
     const bool had_items = counts_.back() > 0;
     counts_.pop_back();
-    if (pretty_ && had_items) line_break(counts_.size());
-    out_ += bracket;
+    const std::size_t indent = pretty_ && had_items ? 2 * counts_.size() : 0;
+    const std::size_t old_size = out_.size();
+    out_.resize_and_overwrite(old_size + indent + 2, [&](char* buf, std::size_t) {
+        char* p = buf + old_size;
+        if (pretty_ && had_items) {
+            *p++ = '\n';
+            std::memset(p, ' ', indent);
+            p += indent;
+        }
+        *p++ = bracket;
+        return std::size_t(p - buf);
+    });
+}
+
+// Short strings without escapes (keys, names) go out in one step with their prefix;
+// others (a long Base64 text, say) through the escaping writer.
+void Writer::quoted(std::string_view text, std::string_view after) {
+    constexpr std::size_t short_text = 256;
+    if (text.size() <= short_text && detail::plain_run(text.data(), text.data() + text.size()) == text.size()) {
+        emit(text.size() + 2 + after.size(), [&](char* p) {
+            *p++ = '"';
+            p = put_text(p, text);
+            *p++ = '"';
+            return put_text(p, after);
+        });
+        return;
+    }
+    emit(0, [](char* p) { return p; });
+    append_quoted(out_, text);
+    out_ += after;
 }
 
 void Writer::key(std::string_view name) {
-    before_value();
-    append_quoted(out_, name);
-    out_ += pretty_ ? ": " : ":";
+    quoted(name, pretty_ ? ": " : ":");
     after_key_ = true;
 }
 
+void Writer::value_string(std::string_view s) { quoted(s, {}); }
+
 void Writer::value_null() {
-    before_value();
-    out_ += "null";
+    emit(4, [](char* p) { return put_text(p, "null"); });
 }
 
 void Writer::value_bool(bool b) {
-    before_value();
-    out_ += b ? "true" : "false";
+    emit(5, [b](char* p) { return put_text(p, b ? "true" : "false"); });
 }
 
 void Writer::value_uint(std::uint64_t n) {
-    before_value();
-    append_uint(out_, n);
+    emit(max_number_chars, [n](char* p) { return put_uint(p, n); });
 }
 
 void Writer::value_int(std::int64_t n) {
-    before_value();
-    append_int(out_, n);
+    emit(max_number_chars, [n](char* p) { return put_int(p, n); });
 }
 
 void Writer::value_double(double d) {
-    before_value();
-    append_double(out_, d);
+    emit(max_number_chars, [d](char* p) { return put_double(p, d); });
 }
 
 void Writer::value_float(float f) {
-    before_value();
-    append_float(out_, f);
-}
-
-void Writer::value_string(std::string_view s) {
-    before_value();
-    append_quoted(out_, s);
+    emit(max_number_chars, [f](char* p) { return put_float(p, f); });
 }
 
 }  // namespace json

@@ -34,10 +34,13 @@ public:
     void value_string(std::string_view s);
 
 private:
-    void before_value();
+    // Appends, in one step, what goes before a value (comma, line break, indent) and a
+    // token of at most `token_room` bytes that `put(char*) -> char*` writes.
+    template <class Put>
+    void emit(std::size_t token_room, Put put);
+    void quoted(std::string_view text, std::string_view after);
     void open(char bracket);
     void close(char bracket);
-    void line_break(std::size_t depth);
 
     std::string& out_;
     bool pretty_;

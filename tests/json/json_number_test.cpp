@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,43 @@ TEST(JsonNumber, ShortestFormsReadBackExactly) {
         EXPECT_EQ(std::strtof(text.c_str(), nullptr), f) << text;
         const std::string wide = double_text(double(f));
         EXPECT_EQ(std::strtod(wide.c_str(), nullptr), double(f)) << wide;
+    }
+}
+
+// Significant digits and the decimal exponent of the first one, from either text form.
+std::pair<std::string, int> significant(std::string_view text) {
+    if (text.front() == '-') text.remove_prefix(1);
+    std::string all;
+    std::size_t point = std::string::npos;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] == '.')
+            point = all.size();
+        else
+            all += text[i];
+    }
+    int exponent = 0;
+    if (i < text.size()) {
+        const std::size_t digits_at = i + (text[i + 1] == '+' ? 2 : 1);
+        std::from_chars(text.data() + digits_at, text.data() + text.size(), exponent);
+    }
+    if (point == std::string::npos) point = all.size();
+    const std::size_t first = all.find_first_not_of('0');
+    const std::size_t last = all.find_last_not_of('0');
+    if (first == std::string::npos) return {"0", 0};
+    return {all.substr(first, last - first + 1), int(point) - 1 - int(first) + exponent};
+}
+
+TEST(JsonNumber, SinglePrecisionMatchesTheShortestDigits) {
+    // Against the library's shortest form: same digits, same place, over a spread of
+    // floats from denormals to the largest.
+    for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 2999) {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        char sci[64];
+        const char* end = std::to_chars(sci, sci + sizeof sci, f, std::chars_format::scientific).ptr;
+        const std::string text = float_text(f);
+        ASSERT_EQ(significant(text), significant(std::string_view(sci, std::size_t(end - sci)))) << text;
     }
 }
 
