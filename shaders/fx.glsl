@@ -241,6 +241,513 @@ float flame(vec2 p0) {
             wisp_term) * flicker();
 }
 
+// ---------------------------------------------------------------- shared by the effects below
+
+float sqr(float x) { return x * x; }
+
+// The angle of (x, y); the centre itself, where atan is undefined, counts as angle 0.
+float atan2(float y, float x) { return (x == 0.0 && y == 0.0) ? 0.0 : atan(y, x); }
+
+// ---------------------------------------------------------------- shockwave
+
+// A ring expanding over the loop and fading; its marks live in the ring's own frame.
+float shockwave(vec2 p) {
+    float width = u.v1.x;
+    float distortion = u.v1.z;
+    float softness = u.v2.x;
+    vec2 sd = seed2();
+    float ph = phase();
+    float ease = 1.0 - pow(1.0 - ph, 2.2);
+    float R = mix(u.v3.y * 0.6, 0.9 * mix(0.6, 1.1, u.v1.y), ease);
+    float ang = atan2(p.y, p.x);
+    vec2 cs = vec2(cos(ang), sin(ang));
+    // The wobble is fixed around the ring.
+    float r = length(p) + (fbm(cs * 2.5 + sd) - 0.5) * distortion * 0.3;
+    float thick = width * 0.35 * (1.0 - ease * 0.6) + 0.01;
+    float x = (r - R) / thick;
+    float sa = clamp(softness * 1.5 + 0.05, 0.05, 1.0);
+    float ring = 1.0 - sstep(1.0 - sa, 1.0, abs(x));
+    field((1.0 - abs(x)) * 0.5, sa * 0.5);
+
+    // Break-up patches stretched along the radius, changing as the ring grows.
+    vec2 drift = vec2(1.3, -0.7) * ease * (0.5 + u.v2.w);
+    float bu = fbm(cs * (4.0 + x * 0.35) + sd + drift);
+    ring *= 1.0 - u.v1.w * sstep(0.42, 0.68, bu);
+    float streak = pow3(fbm(cs * 9.0 + sd + vec2(3.0, 0.0) + drift * 0.3)) * 2.5;
+    float lead = exp(-sqr((x - 0.45) / 0.22));
+    float trail = sstep(-6.0, 0.0, x) * (x < 0.0 ? 1.0 : 0.0) * u.v4.w * 0.35;
+    float fade = pow(1.0 - ph, 1.2);
+    return (ring * (0.7 + streak * u.v2.z) + lead * u.v2.y * ring + trail) * fade * flicker_at(ph * LP);
+}
+
+// ---------------------------------------------------------------- orb
+
+// A swirling ball of energy with a rim, streaks, a bright centre and flares.
+float orb(vec2 p0) {
+    float distortion = u.v1.z;
+    float wisps_amount = u.v1.w;
+    float flow = u.v2.w;
+    vec2 sd = seed2();
+    vec2 p = vec2(p0.x, p0.y / mix(0.6, 1.4, u.v1.y));
+    float r = length(p) / (u.v1.x * 1.7 + 0.05);
+    // The swirl turns more toward the edge.
+    vec2 q = rot2(p, r * distortion * 3.0);
+    vec2 sw = vec2(flow * 0.9, flow * 0.4);
+    float n = tn(q * 3.0 + sd, sw);
+    float edge = 1.0 - r + (n - 0.5) * distortion * 0.6;
+    float s = soft();
+    float mask = sstep(0.0, s, edge);
+    field(edge, s);
+    float rim_term = mask * (1.0 - sstep(0.0, s + 0.15, edge));
+    float n2 = tn(q * vec2(5.0, 2.0) + sd + vec2(4.0, 0.0), sw * 1.3);
+    float streak = pow8(1.0 - abs(n2 * 2.0 - 1.0)) * mask;
+    float core_term = sstep(0.75, 0.0, r);
+
+    // Flares reach out of the edge; their noise is only worth sampling where they live.
+    float flare = 0.0;
+    float flare_fade = 1.0 - sstep(0.0, wisps_amount * 0.7 + 0.001, max(r - 1.0, 0.0));
+    if (r >= 0.8 && flare_fade > 0.0) {
+        float ang = atan2(p.y, p.x);
+        float fr = tn(vec2(cos(ang), sin(ang)) * 4.0 + sd, vec2(0.0, -flow));
+        flare = flare_fade * pow3(fr) * 2.0;
+    }
+    return (mask * (u.v4.w * 0.4 + streak * u.v2.z + core_term * u.v3.y * 0.8) + rim_term * u.v2.y +
+            flare * wisps_amount) * flicker();
+}
+
+// ---------------------------------------------------------------- sparks
+
+// Streaks flying out of the centre, each on its own phase, pulled down by gravity.
+float sparks(vec2 p) {
+    float distortion = u.v1.z;
+    float ph = phase();
+    int count = int(clamp(4.0 + u.v1.w * 44.0, 1.0, 48.0));
+    float bursts = max(1.0, roundEven(u.v2.w));
+    float w = 0.012 + u.v2.x * 0.04;
+    float reach0 = mix(0.4, 0.85, u.v1.y);
+    float s = 0.0;
+    for (int i = 0; i < min(count, 48); i++) {
+        float h1 = hash(ivec2(i, seedi()));
+        float h2 = hash(ivec2(i, seedi() + 101));
+        float h3 = hash(ivec2(i, seedi() + 202));
+        float lp = fract(ph * bursts + h2);
+        float a = h1 * TAU;
+        vec2 dir = vec2(cos(a), sin(a));
+        float reach = reach0 * (0.6 + 0.4 * h3);
+        float ease = 1.0 - sqr(1.0 - lp);
+        vec2 head = dir * (u.v3.y * 0.25 + ease * reach);
+        head.y -= distortion * lp * lp * 0.5;
+        // Pointing along the bent path; the tiny offset keeps normalize defined.
+        vec2 vel = normalize(dir * reach * 2.0 * (1.0 - lp) - vec2(0.0, distortion * lp) + vec2(0.00001, 0.0));
+        float len = u.v1.x * 0.6 * (1.0 - lp) + 0.02;
+        float d = seg(p, head - vel * len, head);
+        float fade = (1.0 - lp) * (0.6 + 0.4 * h3);
+        s += (exp(-sqr(d / w)) + u.v2.y * 0.35 * exp(-sqr(d / (w * 4.0)))) * fade;
+    }
+    return s * flicker_at(ph * LP);
+}
+
+// ---------------------------------------------------------------- smoke
+
+// A billowing puff lit from the top left.
+float smoke(vec2 p0) {
+    vec2 sd = seed2();
+    vec2 p = vec2(p0.x, (p0.y + 0.1) / mix(0.6, 1.4, u.v1.y));
+    vec2 rise = vec2(0.0, -u.v2.w * 0.6);
+    float n = tn(p * 2.2 + sd, rise);
+    float n2 = tn(p * 5.0 + sd + vec2(9.0, 0.0), rise * 1.5);
+    float r = length(p) / (u.v1.x * 1.6 + 0.05);
+    float edge = 1.0 - r + (n - 0.5) * u.v1.z * 1.2 + (n2 - 0.5) * u.v1.w * 0.5;
+    float s = soft() + 0.1;
+    float mask = sstep(0.0, s, edge);
+    field(edge, s);
+    // The same noise a step up and to the left: where it is denser, the light comes from there.
+    float nl = tn(p * 2.2 + sd + vec2(-0.06, 0.08), rise);
+    float lit = clamp(0.5 + (nl - n) * 6.0, 0.0, 1.0);
+    float rim_term = mask * (1.0 - sstep(0.0, s + 0.15, edge));
+    return mask * (u.v4.w * 0.35 + lit * u.v2.z * 0.6 + sstep(0.2, 0.9, edge) * u.v3.y * 0.3) +
+           rim_term * u.v2.y * 0.3;
+}
+
+// ---------------------------------------------------------------- slash
+
+// One crescent between tail and head (shares of the sweep):
+// (coverage, x across from -1 inside to +1 at the blade, s along from 0 at the tail to 1 at the head).
+vec3 arc(float r, float sabs, float head, float tail, float R, float thickness) {
+    float s = (sabs - tail) / max(head - tail, 0.001);
+    float sc = clamp(s, 0.0, 1.0);
+    float th = thickness * pow(sc, max(u.v8.w, 0.05)) * pow(1.0 - sc, 0.15) + 0.002;
+    float x = (r - R) / th;
+    float so = clamp(u.v2.x * 1.5 + 0.05, 0.05, 1.0);
+    float outer = 1.0 - sstep(1.0 - so, 1.0, x);
+    float inner = sstep(-1.0 - u.v8.z * 4.0, 1.0, x);
+    float on = (s > 0.0 && s < 1.0) ? 1.0 : 0.0;
+    return vec3(outer * inner * on, x, s);
+}
+
+// A blade sweep: the head races along an arc, the tail follows and eats it, echoes lag inside.
+float slash(vec2 p0) {
+    vec2 sd = seed2();
+    float ph = phase();
+    float rim = u.v2.y;
+    float body = u.v4.w;
+    vec2 p = rot2(p0, -radians(u.v6.w));
+    if (u.v8.y > 0.5) p.x = -p.x;
+    float R = mix(0.3, 0.75, u.v1.y);
+    // The arc's middle sits on the cell's centre.
+    float sq = max(u.v7.x, 0.2);
+    p.y = (p.y + R * 0.45 * sq) / sq;
+    float span = radians(clamp(u.v6.z, 20.0, 340.0));
+    float a0 = PI * 0.5 + span * 0.5;
+    float ang = atan2(p.y, p.x);
+    float rel = (a0 - ang) - floor((a0 - ang) / TAU) * TAU;
+    float sabs = rel / span;
+
+    float sw = clamp(u.v7.w, 0.05, 0.95);
+    float head = 1.0 - sqr(sqr(1.0 - clamp(ph / sw, 0.0, 1.0)));
+    float tlen = mix(0.15, 1.0, u.v3.y);
+    // Once the head has arrived the tail runs on past the end and eats the whole crescent.
+    float tail = max(head - tlen, sstep(sw, 1.0, ph) * 1.05);
+    float r = length(p) + (fbm(vec2(cos(ang), sin(ang)) * 3.0 + sd) - 0.5) * u.v1.z * 0.15;
+    float thick = u.v1.x * 0.4 + 0.01;
+    vec3 a = arc(r, sabs, head, tail, R, thick);
+    float x = a.y;
+    field((a.z > 0.0 && a.z < 1.0) ? (1.0 - abs(x)) * 0.4 : -10.0, 0.05);
+    float sc = clamp(a.z, 0.0, 1.0);
+
+    // Dissolve from the tail and break-up along the body.
+    float dn = fbm(vec2(sabs * 9.0, x * 1.5) + sd + vec2(ph * 2.0, 0.0));
+    float thr = u.v8.x * (1.0 - sc);
+    float keep = sstep(thr - 0.06, thr + 0.06, dn);
+    float m = a.x * keep;
+    m *= 1.0 - u.v1.w * sstep(0.45, 0.7, fbm(vec2(x * 2.0, sabs * 6.0) + sd + vec2(4.0, ph * 3.0))) * (1.0 - sc);
+    float lines = fbm(vec2(x * 4.0 + sd.x, sabs * 0.6));
+    float streak = pow8(1.0 - abs(lines * 2.0 - 1.0));
+    float blade = exp(-sqr((x - 0.8) / 0.15));
+    float v = m * (body * 0.6 + streak * u.v2.z * 0.8 + blade * rim);
+
+    // Echoes: thinner crescents inside and a little behind.
+    int n = int(clamp(roundEven(u.v7.y), 0.0, 4.0));
+    float thick_j = thick;
+    float weight_j = 1.0;
+    for (int j = 1; j <= min(n, 4); j++) {
+        float fj = float(j);
+        thick_j *= 0.55;
+        weight_j *= 0.6;
+        float Rj = R - fj * u.v7.z * (thick * 0.6 + 0.03);
+        float hj = max(head - fj * 0.07, 0.0);
+        float tj = max(tail, hj - tlen * (1.0 - fj * 0.15));
+        vec3 b = arc(r, sabs, hj, tj, Rj, thick_j);
+        v += b.x * keep * weight_j * (body * 0.6 + exp(-sqr((b.y - 0.8) / 0.2)) * rim);
+    }
+    float fade = 1.0 - sstep(0.8, 1.0, ph);
+    float guard = 1.0 - sstep(0.9, 0.99, max(abs(p0.x), abs(p0.y)));
+    return v * fade * guard;
+}
+
+// ---------------------------------------------------------------- lightning
+
+// The bolt's x offset at height y for strike key k: a large bend plus fine jags.
+float bolt_x(float y, float k) {
+    float distortion = u.v1.z;
+    return (fbm(vec2(y * 2.0, k)) - 0.5) * distortion * 1.4 +
+           (fbm(vec2(y * 9.0, k + 5.0)) - 0.5) * distortion * 0.35;
+}
+
+// A bolt from top to bottom with branches, striking a number of times per loop.
+float lightning(vec2 p) {
+    float rim = u.v2.y;
+    float ph = phase();
+    float strikes = max(1.0, roundEven(u.v2.w * 3.0));
+    float kf = floor(ph * strikes);
+    float fr = fract(ph * strikes);
+    // A new shape each strike.
+    float k = u.v3.w * 7.0 + kf * 13.7;
+    int ki = int(k * 10.0);
+    float top = mix(0.3, 0.9, u.v1.y);
+    float inside = sstep(-top - 0.05, -top + 0.05, p.y) * (1.0 - sstep(top - 0.05, top + 0.05, p.y));
+    float w = u.v1.x * 0.04 + 0.004;
+    float d = abs(p.x - bolt_x(p.y, k));
+    float s = (exp(-sqr(d / w)) + exp(-d / (w * 6.0)) * 0.35 * rim) * inside;
+
+    for (int b = 0; b < 3; b++) {
+        if (float(b) >= u.v1.w * 3.0) break;
+        float hb = hash(ivec2(b, ki));
+        float yb = mix(top * 0.5, -top * 0.3, hb);
+        float side = hash(ivec2(b + 7, ki)) > 0.5 ? 1.0 : -1.0;
+        float len = 0.3 + 0.3 * hb;
+        float t = (yb - p.y) / len;
+        if (t <= 0.0 || t >= 1.0) continue;
+        float bx = bolt_x(yb, k) + side * t * len * 0.8 +
+                   (fbm(vec2(p.y * 7.0, k + float(b) * 3.0)) - 0.5) * u.v1.z * 0.3;
+        float db = abs(p.x - bx);
+        float wb = w * 0.6 * (1.0 - t) + 0.002;
+        s += (exp(-sqr(db / wb)) + exp(-db / (wb * 6.0)) * 0.3 * rim) * (1.0 - t);
+    }
+    // Bright at the strike and fading, flickering in twelve steps per strike.
+    float flash = pow(1.0 - fr, 1.5) * (1.0 + u.v3.x * (hash(ivec2(int(fr * 12.0), int(k))) - 0.5));
+    return s * flash;
+}
+
+// ---------------------------------------------------------------- bubbles
+
+// Bubbles rising and wobbling on their own phases, swelling at the bottom, popping at the top.
+float bubbles(vec2 p) {
+    float ph = phase();
+    int count = int(clamp(3.0 + u.v1.w * 37.0, 1.0, 40.0));
+    float rate = max(1.0, roundEven(u.v2.w));
+    float rise = mix(0.8, 1.6, u.v1.y);
+    float s = 0.0;
+    for (int i = 0; i < min(count, 40); i++) {
+        float h1 = hash(ivec2(i, seedi()));
+        float h2 = hash(ivec2(i, seedi() + 101));
+        float h3 = hash(ivec2(i, seedi() + 202));
+        float lp = fract(ph * rate + h2);
+        float r = u.v1.x * 0.14 * (0.35 + 0.65 * h3) + 0.01;
+        float x0 = (h1 * 2.0 - 1.0) * 0.6;
+        float wobble = sin(lp * TAU * (1.0 + floor(h3 * 3.0)) + h1 * TAU) * u.v1.z * 0.12;
+        vec2 c = vec2(x0 + wobble, -0.85 + r + lp * rise);
+        float d = length(p - c);
+        if (d > r * 1.6) continue;
+        float w = r * 0.13 + 0.003;
+        float rim = exp(-sqr((d - r) / w));
+        float fill = (1.0 - sstep(r - w, r, d)) * (0.25 + 0.75 * sstep(0.0, r, d));
+        float highlight = exp(-sqr(length(p - c - vec2(-0.38, 0.38) * r) / (r * 0.18)));
+        float grow = sstep(0.0, 0.08, lp);
+        float pop = 1.0 - sstep(0.85, 1.0, lp);
+        s += (rim * u.v2.y + fill * u.v4.w * 0.3 + highlight * u.v3.y * 1.5) * grow * pop;
+    }
+    float guard = 1.0 - sstep(0.9, 0.99, max(abs(p.x), abs(p.y)));
+    return s * guard;
+}
+
+// ---------------------------------------------------------------- water
+
+// A splash from the side: a jet up and back, drops in a fan under gravity, a ripple.
+float water(vec2 p) {
+    float width = u.v1.x;
+    float rim = u.v2.y;
+    float body = u.v4.w;
+    float ph0 = phase();
+    float n = max(1.0, roundEven(u.v2.w));
+    float ph = fract(ph0 * n);
+    float k = floor(ph0 * n);
+    float base = -0.8;
+    float H = mix(0.5, 1.4, u.v1.y);
+
+    // The jet, up fast and falling back.
+    float jh = H * 0.8 * sin(PI * min(ph * 1.6, 1.0)) * u.v3.y;
+    float jw = (0.05 + width * 0.06) * (1.0 - ph * 0.5);
+    float ty = clamp((p.y - base) / max(jh, 0.001), 0.0, 1.0);
+    float jd = seg(p, vec2(0.0, base), vec2(0.0, base + jh));
+    float jr = jw * (1.0 - ty * 0.6) + 0.004;
+    float jet = (1.0 - sstep(jr * 0.7, jr, jd)) * (jh > 0.01 ? 1.0 : 0.0);
+    float s = jet * body * 0.9 + exp(-sqr((jd - jr * 0.55) / (jr * 0.25))) * jet * rim * 0.6;
+
+    // Drops; every splash of a loop throws other ones.
+    int count = int(clamp(4.0 + u.v1.w * 36.0, 1.0, 40.0));
+    float g = 2.2 * H;
+    int o = int(k) * 31;
+    float fan = mix(0.3, 1.2, u.v1.z);
+    for (int i = 0; i < min(count, 40); i++) {
+        float h1 = hash(ivec2(i, seedi() + o));
+        float h2 = hash(ivec2(i, seedi() + 101 + o));
+        float h3 = hash(ivec2(i, seedi() + 202 + o));
+        float a = (h1 * 2.0 - 1.0) * fan;
+        float speed = H * (1.0 + h2) * 1.1;
+        vec2 v = vec2(sin(a), cos(a)) * speed;
+        float t0 = h3 * 0.15;
+        float t = max(ph - t0, 0.0);
+        vec2 pos = vec2(0.0, base) + v * t - vec2(0.0, 0.5 * g * t * t);
+        vec2 vel = v - vec2(0.0, g * t);
+        float r = width * 0.035 * (0.5 + h2) + 0.006;
+        // Stretched along the speed.
+        vec2 tail = normalize(vel + vec2(0.00001, 0.0)) * min(length(vel) * 0.06, r * 4.0);
+        float d = seg(p, pos - tail, pos);
+        float alive = (ph > t0 && pos.y > base - 0.05) ? 1.0 : 0.0;
+        float drop = (1.0 - sstep(r * 0.6, r, d)) * alive;
+        float highlight = exp(-sqr(length(p - pos - vec2(-0.3, 0.3) * r) / (r * 0.35))) * alive;
+        s += drop * body * 0.8 + highlight * rim * 0.8;
+    }
+
+    // The ripple, seen flat as a widening line on the surface.
+    float ripple = exp(-sqr((p.y - base) / 0.02)) * (1.0 - sstep(ph * 0.9, ph * 0.9 + 0.05, abs(p.x))) * (1.0 - ph);
+    s += ripple * 0.6;
+    float fade = 1.0 - sstep(0.85, 1.0, ph);
+    float guard = 1.0 - sstep(0.9, 0.99, max(abs(p.x), abs(p.y)));
+    return s * fade * guard;
+}
+
+// ---------------------------------------------------------------- explosion
+
+// The whole cloud's field, the cap's own and the stem's where the skirt's near side leaves it.
+struct Boom {
+    float f;
+    float fcap;
+    float fstem;
+};
+
+// What the cloud's shape takes from the phase alone: the same for every sample of a pixel.
+struct BoomFrame {
+    vec2 sd;
+    float ph;
+    float e;
+    float yc;
+    float rx;
+    float ry;
+    float roll;
+    float gw;
+    float gsquash;  // the ground noise stretching as it spreads
+    float gry;
+    float sk;
+    float opn;
+    vec2 sc;
+    float ssz;
+    float sthick;
+    float skirt_on;
+};
+
+const float BOOM_BASE = -0.82;
+
+// The ellipse's field: 1 at its centre, 0 on its outline.
+float ellf(vec2 p, vec2 c, vec2 r) {
+    vec2 d = (p - c) / r;
+    return 1.0 - dot(d, d);
+}
+
+// Cauliflower noise: rounded lobes with creases between them.
+float puffs(vec2 q) {
+    float a = fbm(q);
+    float b = abs(fbm(q * 2.1 + vec2(3.1, 7.7)) * 2.0 - 1.0);
+    return (a - 0.5) * 0.9 + (0.25 - b) * 0.45;
+}
+
+BoomFrame boom_frame(float ph) {
+    float flow = u.v2.w;
+    BoomFrame b;
+    b.sd = seed2();
+    b.ph = ph;
+    b.e = 1.0 - pow(1.0 - ph, 2.5);
+    float H = mix(0.5, 1.05, u.v1.y);
+    b.yc = BOOM_BASE + 0.2 + b.e * H;
+    b.rx = u.v1.x * (0.3 + 0.7 * b.e) * 0.9 + 0.02;
+    b.ry = b.rx * 0.62;
+    b.roll = ph * flow;
+    b.gw = u.v1.x * (0.3 + 0.9 * b.e) + 0.02;
+    b.gsquash = 1.0 - 0.35 * b.roll / max(flow, 0.01) * min(flow, 1.0);
+    b.gry = 0.1 + 0.07 * b.e;
+    // The skirt is born a third of the way into the loop, opens fast, then slower.
+    b.sk = clamp((ph - 0.3) / 0.55, 0.0, 1.0);
+    b.opn = 1.0 - pow(1.0 - b.sk, 2.2);
+    b.sc = vec2(0.0, BOOM_BASE + (b.yc - BOOM_BASE) * u.v9.x);
+    b.ssz = (b.rx * 0.26 + 0.02) * mix(1.0, mix(1.5, 4.5, u.v9.y), b.opn);
+    b.sthick = mix(0.12, 0.6, u.v9.z) * mix(1.6, 1.0, b.opn);
+    b.skirt_on = (u.v1.w > 0.001 && b.sk > 0.0) ? 1.0 : 0.0;
+    return b;
+}
+
+Boom boom_field(vec2 p, BoomFrame b) {
+    vec2 sd = b.sd;
+    float base = BOOM_BASE;
+    float yc = b.yc;
+    float rx = b.rx;
+    float ry = b.ry;
+    float roll = b.roll;
+    float bill = u.v1.z;
+
+    // The cap rolls as a torus: two counter-turning vortices, the left one counter-clockwise.
+    vec2 cq = (p - vec2(0.0, yc)) / rx;
+    vec2 vl = vec2(-0.55, -0.1);
+    vec2 vr = vec2(0.55, -0.1);
+    vec2 dl = cq - vl;
+    vec2 dr = cq - vr;
+    vec2 ql = vl + rot2(dl, roll * 2.2 * exp(-dot(dl, dl) * 1.6));
+    vec2 qr = vr + rot2(dr, -roll * 2.2 * exp(-dot(dr, dr) * 1.6));
+    vec2 qc = mix(ql, qr, sstep(-0.3, 0.3, cq.x));
+    float nc = puffs(qc * 1.8 + sd) + 0.55 * puffs(qc * 4.2 + sd + vec2(6.0, 1.0));
+    float fcap = ellf(p, vec2(0.0, yc), vec2(rx, ry)) + nc * bill;
+    // The underside is hollow.
+    fcap = min(fcap, 1.0 - ellf(p, vec2(0.0, yc - ry * 1.05), vec2(rx * 0.55, ry * 0.45)) * 0.8 - 0.2 + nc * bill);
+
+    // The stem wanders and bulges, flares into the ground at its foot and opens into the cap.
+    float hs = clamp((p.y - base) / max(yc - base, 0.001), 0.0, 1.0);
+    float wobble = (fbm(vec2(hs * 2.2, 0.0) + sd + vec2(3.0, 1.0)) - 0.5) * rx * 0.45 * bill;
+    float bulge = (fbm(vec2(hs * 4.0 - roll * 0.8, 5.0) + sd) - 0.5) * 0.7 * bill;
+    float foot = 1.0 - hs;
+    float ws = rx * (0.24 * (1.0 - 0.3 * sin(PI * hs)) * (1.0 + bulge) + 0.4 * pow6(foot) * foot +
+                     0.3 * pow6(hs)) + 0.02;
+    float xs = p.x - wobble;
+    vec2 sq = vec2(xs / ws * 0.9, (p.y - base) * 3.2 - roll * 2.5);
+    float ns = puffs(sq + sd + vec2(4.0, 0.0)) + 0.5 * puffs(sq * 2.3 + sd + vec2(1.0, 9.0));
+    float ends = min((p.y - base) * 8.0, (yc - p.y) * 8.0);
+    float fstem = min(1.0 - sqr(xs / ws), ends) + ns * bill * 1.5;
+
+    // The ground cloud spreading out from the middle.
+    vec2 gq = vec2(p.x / b.gw * 2.2 * b.gsquash, (p.y - base) * 9.0);
+    float ng = puffs(gq + sd + vec2(8.0, 2.0));
+    float fg = ellf(p, vec2(0.0, base + 0.02), vec2(b.gw, b.gry)) + ng * bill * 1.2;
+
+    // The skirt, a ring around the stem; its noise turns with the roll and never slides.
+    // Switched off it is a flat field, so its noise is not sampled.
+    float fsk = -(1.0 - u.v1.w) * 0.6;
+    if (b.skirt_on > 0.0) {
+        vec2 er = (p - b.sc) / vec2(b.ssz, b.ssz * 0.27);
+        float dd = length(er);
+        float ang = atan2(er.y, er.x) + roll * 0.6;
+        vec2 around = vec2(cos(ang), sin(ang));
+        float nsk = fbm(around * 2.5 + vec2(dd * 1.5, 0.0) + sd + vec2(9.0, 3.0)) - 0.5;
+        float nsk2 = fbm(around * 7.0 + vec2(0.0, dd * 4.0) + sd + vec2(2.0, 8.0)) - 0.5;
+        fsk = (1.0 - abs(dd - 1.0) / b.sthick + (nsk * 2.2 + nsk2 * 0.9) * u.v9.w) * sstep(0.0, 0.15, b.sk) -
+              (1.0 - u.v1.w) * 0.6;
+    }
+
+    // The ring in depth: its lower half lies in front of the stem, its upper half behind it.
+    float near = sstep(0.02, -0.02, p.y - b.sc.y);
+    float fsk_far = min(fsk, -fstem * 3.0);
+    float rest = max(max(fcap, fstem), fg);
+    float over = sstep(0.0, 0.12, fsk) * near;
+    Boom k;
+    k.f = mix(max(rest, mix(fsk_far, fsk, near)), max(fsk, fcap), over);
+    k.fcap = fcap;
+    k.fstem = fstem * (1.0 - over);
+    return k;
+}
+
+// A mushroom cloud from the side: heat on the ramp, cooled smoke lit by its own surface.
+float explosion(vec2 p) {
+    float streaks = u.v2.z;
+    float ph = phase();
+    BoomFrame frame = boom_frame(ph);
+    Boom k = boom_field(p, frame);
+    float f = k.f;
+
+    // The surface normal from the density, lit from the upper left.
+    float eps = 0.03;
+    float gx = boom_field(p + vec2(eps, 0.0), frame).f - f;
+    float gy = boom_field(p + vec2(0.0, eps), frame).f - f;
+    float glen = length(vec2(gx, gy));
+    vec2 nrm = -vec2(gx, gy) / (glen + 0.004);
+    vec2 L = normalize(vec2(-0.55, 0.85));
+    float dif = dot(nrm, L) * sstep(0.0, 0.06, glen);
+    float deep = sstep(0.2, 1.0, f);
+    float light = clamp(0.55 + 0.55 * dif - 0.25 * deep * streaks, 0.0, 1.0);
+
+    float s = soft() + 0.08;
+    float mask = sstep(0.0, s, f);
+    field(f * 0.6, s);
+    // Heat inside the cap and the stem, hottest early, cooling to smoke.
+    float hn = fbm(p * 7.0 + frame.sd + vec2(5.0, 0.0));
+    float heatf = max(sstep(0.0, 0.7, k.fcap) * 1.2, sstep(0.0, 0.8, k.fstem) * 0.8);
+    float heat = heatf * (0.5 + 0.9 * hn) * pow(1.0 - ph, 1.3) * (0.55 + 0.7 * light);
+    float rim_term = mask * (1.0 - sstep(0.0, s + 0.1, f)) * sqr(1.0 - ph);
+    float guard = 1.0 - sstep(0.9, 0.99, max(abs(p.x), abs(p.y)));
+
+    SMOKE = clamp(mask * u.v4.w * 1.3, 0.0, 1.0) * (1.0 - sstep(0.88, 1.0, ph)) * guard;
+    SHADE = mix(0.565, light, clamp(streaks, 0.0, 1.0));
+    float fade = 1.0 - sstep(0.8, 1.0, ph);
+    return mask * (heat * u.v3.y * 1.6 + rim_term * u.v2.y * 0.5) * fade * guard;
+}
+
 // ---------------------------------------------------------------- breath
 
 // A jet from a nozzle at the left edge, opening into a cone, breaking into tongues and
@@ -290,6 +797,15 @@ float breath(vec2 p) {
 
 float shade(vec2 p) {
     int e = int(u.v4.x + 0.5);
+    if (e == 1) return shockwave(p);
+    if (e == 2) return orb(p);
+    if (e == 3) return sparks(p);
+    if (e == 4) return smoke(p);
+    if (e == 5) return slash(p);
+    if (e == 6) return lightning(p);
+    if (e == 7) return bubbles(p);
+    if (e == 8) return water(p);
+    if (e == 9) return explosion(p);
     if (e == 10) return breath(p);
     return flame(p);
 }

@@ -42,7 +42,8 @@ const bool registered = [] {
             continue;
         benchmark::RegisterBenchmark(("atlas_8x8/" + look.name).c_str(), atlas_8x8, look)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+            ->UseRealTime()  // the renderer's own threads do the work
+            ->MinTime(2.0);
     }
     return true;
 }();

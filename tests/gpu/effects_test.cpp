@@ -1,0 +1,514 @@
+// The effects beyond fire (shockwave, orb, sparks, smoke, slash, lightning, bubbles,
+// water, explosion) on the real driver: every preset's atlas and loop, what each
+// effect's settings do to the picture, and that no pixel is ever undefined.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "builtin_presets.h"
+#include "gpu_test_support.h"
+#include "png_write.h"
+
+namespace {
+
+const std::vector<Params>& presets() {
+    static const std::vector<Params> list = builtin_presets();
+    return list;
+}
+
+Params preset(const std::string& name) {
+    for (const Params& p : presets())
+        if (p.name == name) return p;
+    ADD_FAILURE() << "no preset " << name;
+    return {};
+}
+
+bool is_fire(const Params& look) {
+    return look.effect == std::uint32_t(EffectKind::Flame) || look.effect == std::uint32_t(EffectKind::Breath);
+}
+
+// A square still at a share of the loop, loop flag on.
+RgbaRows still_at(const Params& look, float share, std::uint32_t side = 128) {
+    auto rows = render_still(test_pipeline(), look, share * effective_loop_len(look.loop_len), true, side);
+    EXPECT_TRUE(rows.has_value()) << rows.error();
+    return rows.value_or(RgbaRows(std::size_t(side) * side * 4, 0));
+}
+
+// A region of the cell in its own coordinates: x from -1 (left) to 1, y from -1 (bottom) to 1.
+using Region = bool (*)(float x, float y);
+
+// Mean alpha (0 to 1) over the pixels whose centres lie in the region.
+double mean_alpha(const RgbaRows& rows, std::uint32_t side, Region region) {
+    double sum = 0;
+    int count = 0;
+    for (std::uint32_t j = 0; j < side; ++j)
+        for (std::uint32_t i = 0; i < side; ++i) {
+            const float x = (float(i) + 0.5f) / float(side) * 2 - 1;
+            const float y = 1 - (float(j) + 0.5f) / float(side) * 2;
+            if (!region(x, y)) continue;
+            sum += pixel_at(rows, side, i, j)[3] / 255.0;
+            ++count;
+        }
+    EXPECT_GT(count, 0) << "empty region";
+    return count ? sum / count : 0;
+}
+
+// The number of pixels where any byte of the two pictures differs by more than 4.
+int pixels_changed(const RgbaRows& a, const RgbaRows& b) {
+    int changed = 0;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        changed += d > 4;
+    }
+    return changed;
+}
+
+std::string test_name(const std::string& name) {
+    std::string out;
+    for (char c : name) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+std::vector<std::string> effect_preset_names() {
+    std::vector<std::string> names;
+    for (const Params& p : presets())
+        if (!is_fire(p)) names.push_back(p.name);
+    return names;
+}
+
+// ---------------------------------------------------------------- every preset
+
+class EffectPreset : public testing::TestWithParam<std::string> {};
+
+TEST_P(EffectPreset, AtlasFramesAreDrawnChangeAndStayOffTheCellEdges) {
+    const Params look = preset(GetParam());
+    auto atlas = render_atlas(test_pipeline(), look, 4, BackgroundMode::None);
+    ASSERT_TRUE(atlas.has_value()) << atlas.error();
+    std::vector<std::uint64_t> sums;
+    for (std::uint32_t cell = 0; cell < 16; ++cell) {
+        const std::uint32_t x0 = (cell % 4) * 256, y0 = (cell / 4) * 256;
+        std::uint64_t sum = 0;
+        for (std::uint32_t y = y0; y < y0 + 256; ++y)
+            for (std::uint32_t x = x0; x < x0 + 256; ++x) sum += pixel_at(*atlas, 1024, x, y)[3];
+        sums.push_back(sum);
+        EXPECT_GT(sum, 0u) << "cell " << cell;
+        EXPECT_LT(max_border_alpha(*atlas, 1024, x0, y0, 256), 26) << "cell " << cell;
+    }
+    EXPECT_NE(std::count(sums.begin(), sums.end(), sums[0]), 16);
+}
+
+TEST_P(EffectPreset, LoopClosesWhateverTheLoopFlag) {
+    const Params look = preset(GetParam());
+    const bool burst = look.effect != std::uint32_t(EffectKind::Orb) && look.effect != std::uint32_t(EffectKind::Smoke);
+    // Burst effects loop by their phase, so they close with the loop flag off as well.
+    for (bool loop : {true, false}) {
+        if (!loop && !burst) continue;
+        auto start = render_still(test_pipeline(), look, 0.0f, loop, 256);
+        auto end = render_still(test_pipeline(), look, look.loop_len, loop, 256);
+        ASSERT_TRUE(start && end);
+        EXPECT_LT(max_byte_difference(*start, *end), 3) << "loop flag " << loop;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectPreset, testing::ValuesIn(effect_preset_names()),
+                         [](const auto& info) { return test_name(info.param); });
+
+
+
+// ---------------------------------------------------------------- settings: what must and must not matter
+
+// Two looks drawn at the same share of the loop: either the same picture (a setting that
+// rounds, clamps or is switched off) or a clearly different one.
+struct LookPair {
+    const char* what;
+    const char* preset;
+    float share;
+    void (*a)(Params&);
+    void (*b)(Params&);
+    bool same;
+};
+
+const LookPair look_pairs[] = {
+    {"bubbles: wisps 0 and 0.02 both draw 3", "Bubbles", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.02f; }, true},
+    {"bubbles: wisps 0.03 draws a fourth", "Bubbles", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.03f; }, false},
+    {"bubbles: at most 40", "Bubbles", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 3; }, true},
+    {"bubbles: wisps 0.97 draws 38", "Bubbles", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.97f; }, false},
+    {"bubbles: flow 0 rises once a loop", "Bubbles", 0.3f,
+     [](Params& p) { p.flow = 0; }, [](Params& p) { p.flow = 1; }, true},
+    {"bubbles: flow 0.4 rises once a loop", "Bubbles", 0.3f,
+     [](Params& p) { p.flow = 0.4f; }, [](Params& p) { p.flow = 1; }, true},
+    {"bubbles: flow 2.5 rounds to 2", "Bubbles", 0.3f,
+     [](Params& p) { p.flow = 2.5f; }, [](Params& p) { p.flow = 2; }, true},
+    {"bubbles: flow 3 rises three times", "Bubbles", 0.3f,
+     [](Params& p) { p.flow = 2.5f; }, [](Params& p) { p.flow = 3; }, false},
+
+    {"sparks: wisps 0 and 0.02 both draw 4", "Spark Burst", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.02f; }, true},
+    {"sparks: wisps 0.03 draws a fifth", "Spark Burst", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.03f; }, false},
+    {"sparks: at most 48", "Spark Burst", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 2; }, true},
+    {"sparks: wisps 0.97 draws 46", "Spark Burst", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.97f; }, false},
+    {"sparks: flow 1.4 is one burst", "Spark Burst", 0.3f,
+     [](Params& p) { p.flow = 1.4f; }, [](Params& p) { p.flow = 0; }, true},
+    {"sparks: flow 2.5 rounds to 2", "Spark Burst", 0.3f,
+     [](Params& p) { p.flow = 2.5f; }, [](Params& p) { p.flow = 2; }, true},
+    {"sparks: flow 3 bursts three times", "Spark Burst", 0.3f,
+     [](Params& p) { p.flow = 2.5f; }, [](Params& p) { p.flow = 3; }, false},
+
+    {"slash: echoes 2.5 draw two", "Triple Slash", 0.3f,
+     [](Params& p) { p.slash_echoes = 2.5f; }, [](Params& p) { p.slash_echoes = 2; }, true},
+    {"slash: echoes 9 draw four", "Triple Slash", 0.3f,
+     [](Params& p) { p.slash_echoes = 9; }, [](Params& p) { p.slash_echoes = 4; }, true},
+    {"slash: the fourth echo shows", "Triple Slash", 0.3f,
+     [](Params& p) { p.slash_echoes = 4; }, [](Params& p) { p.slash_echoes = 3; }, false},
+    {"slash: echoes below 0 draw none", "Triple Slash", 0.3f,
+     [](Params& p) { p.slash_echoes = -2; }, [](Params& p) { p.slash_echoes = 0; }, true},
+    {"slash: one echo shows", "Triple Slash", 0.3f,
+     [](Params& p) { p.slash_echoes = 1; }, [](Params& p) { p.slash_echoes = 0; }, false},
+    {"slash: span 10 is 20", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_span = 10; }, [](Params& p) { p.slash_span = 20; }, true},
+    {"slash: span 400 is 340", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_span = 400; }, [](Params& p) { p.slash_span = 340; }, true},
+    {"slash: sweep 0 is 0.05", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_sweep = 0; }, [](Params& p) { p.slash_sweep = 0.05f; }, true},
+    {"slash: sweep 1 is 0.95", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_sweep = 1; }, [](Params& p) { p.slash_sweep = 0.95f; }, true},
+    {"slash: squash 0 is 0.2", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_squash = 0; }, [](Params& p) { p.slash_squash = 0.2f; }, true},
+    {"slash: taper 0 is 0.05", "Sword Slash", 0.3f,
+     [](Params& p) { p.slash_taper = 0; }, [](Params& p) { p.slash_taper = 0.05f; }, true},
+
+    {"lightning: wisps 0.3 grows one branch", "Lightning", 0.02f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.3f; }, false},
+    {"lightning: wisps 0.34 and 0.6 both grow two", "Lightning", 0.02f,
+     [](Params& p) { p.wisps = 0.34f; }, [](Params& p) { p.wisps = 0.6f; }, true},
+    {"lightning: wisps 0.67 grows a third", "Lightning", 0.02f,
+     [](Params& p) { p.wisps = 0.6f; }, [](Params& p) { p.wisps = 0.67f; }, false},
+    {"lightning: at most three branches", "Lightning", 0.02f,
+     [](Params& p) { p.wisps = 0.67f; }, [](Params& p) { p.wisps = 4; }, true},
+    {"lightning: flow 0.5 strikes twice", "Lightning", 0.6f,
+     [](Params& p) { p.flow = 0.5f; }, [](Params& p) { p.flow = 0.6667f; }, true},
+    {"lightning: flow 0.4 strikes once", "Lightning", 0.6f,
+     [](Params& p) { p.flow = 0.5f; }, [](Params& p) { p.flow = 0.4f; }, false},
+
+    {"smoke: flicker leaves it alone", "Smoke Puff", 0.4f,
+     [](Params& p) { p.flicker = 0; }, [](Params& p) { p.flicker = 1; }, true},
+    {"water: flow 1.4 is one splash", "Water Splash", 0.4f,
+     [](Params& p) { p.flow = 1.4f; }, [](Params& p) { p.flow = 0; }, true},
+    {"water: flow 2 splashes twice", "Water Splash", 0.4f,
+     [](Params& p) { p.flow = 1; }, [](Params& p) { p.flow = 2; }, false},
+
+    {"explosion: no skirt before a third of the loop (size)", "Mushroom Cloud", 0.25f,
+     [](Params& p) { p.skirt_size = 0; }, [](Params& p) { p.skirt_size = 1; }, true},
+    {"explosion: no skirt before a third of the loop (height)", "Mushroom Cloud", 0.25f,
+     [](Params& p) { p.skirt_height = 0.2f; }, [](Params& p) { p.skirt_height = 0.9f; }, true},
+    {"explosion: no skirt before a third of the loop (thickness, noise)", "Mushroom Cloud", 0.25f,
+     [](Params& p) { p.skirt_thick = 0, p.skirt_noise = 0; },
+     [](Params& p) { p.skirt_thick = 1, p.skirt_noise = 1.5f; }, true},
+    {"explosion: the skirt opens later", "Mushroom Cloud", 0.6f,
+     [](Params& p) { p.skirt_size = 0; }, [](Params& p) { p.skirt_size = 1; }, false},
+    {"explosion: no skirt with wisps 0", "Mushroom Cloud", 0.6f,
+     [](Params& p) { p.wisps = 0, p.skirt_size = 0; }, [](Params& p) { p.wisps = 0, p.skirt_size = 1; }, true},
+};
+
+TEST(EffectSettings, RoundedClampedAndSwitchedOffValues) {
+    for (const LookPair& c : look_pairs) {
+        SCOPED_TRACE(c.what);
+        Params a = preset(c.preset), b = a;
+        c.a(a);
+        c.b(b);
+        const RgbaRows pa = still_at(a, c.share, 256), pb = still_at(b, c.share, 256);
+        if (c.same) {
+            EXPECT_LE(max_byte_difference(pa, pb), 2);
+        } else {
+            EXPECT_GT(pixels_changed(pa, pb), 12);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- settings: where the light is
+
+// Mean alpha of a region of a still at a share of the loop lies in [lo, hi].
+struct RegionCase {
+    const char* what;
+    const char* preset;
+    float share;
+    void (*change)(Params&);
+    Region region;
+    double lo, hi;
+};
+
+void clean_ring(Params& p) { p.wisps = 0, p.distortion = 0; }
+void orb_small(Params& p) { p.width = 0.2f, p.wisps = 0; }
+void orb_flares(Params& p) { p.width = 0.2f, p.wisps = 1; }
+void water_jet(Params& p) { p.wisps = 0; }
+void water_ripple_only(Params& p) { p.body = 0, p.rim = 0; }
+void explosion_nothing(Params& p) { p.body = 0, p.core = 0, p.rim = 0; }
+void explosion_smoke_only(Params& p) { p.core = 0, p.rim = 0; }
+void lightning_short(Params& p) { p.height = 0; }
+void unchanged(Params&) {}
+
+bool whole(float, float) { return true; }
+bool ring_at(float x, float y, float r0, float r1) {
+    const float r = std::hypot(x, y);
+    return r >= r0 && r <= r1;
+}
+
+const RegionCase region_cases[] = {
+    {"shockwave starts at radius core x 0.6", "Shockwave", 0.0f, clean_ring,
+     [](float x, float y) { return ring_at(x, y, 0.08f, 0.16f); }, 0.6, 1.0},
+    {"shockwave: nothing far out at the start", "Shockwave", 0.0f, clean_ring,
+     [](float x, float y) { return ring_at(x, y, 0.4f, 0.8f); }, 0.0, 0.01},
+    {"shockwave has grown by half the loop", "Shockwave", 0.5f, clean_ring,
+     [](float x, float y) { return ring_at(x, y, 0.7f, 0.76f); }, 0.4, 1.0},
+    {"shockwave: the centre is empty by half the loop", "Shockwave", 0.5f, clean_ring,
+     [](float x, float y) { return ring_at(x, y, 0.0f, 0.3f); }, 0.0, 0.01},
+    {"shockwave has faded at the loop's end", "Shockwave", 0.995f, unchanged, whole, 0.0, 0.002},
+
+    {"orb: no flares with wisps 0", "Toxic Orb", 0.3f, orb_small,
+     [](float x, float y) { return ring_at(x, y, 0.52f, 0.62f); }, 0.0, 0.002},
+    {"orb: flares reach out with wisps 1", "Toxic Orb", 0.3f, orb_flares,
+     [](float x, float y) { return ring_at(x, y, 0.52f, 0.62f); }, 0.03, 1.0},
+
+    {"water: the jet stands at its height", "Water Splash", 0.3f, water_jet,
+     [](float x, float y) { return std::abs(x) < 0.02f && y > -0.7f && y < -0.3f; }, 0.6, 1.0},
+    {"water: the ripple spreads along the surface", "Water Splash", 0.5f, water_ripple_only,
+     [](float x, float y) { return std::abs(x) > 0.1f && std::abs(x) < 0.35f && std::abs(y + 0.8f) < 0.01f; }, 0.25, 1.0},
+    {"water: the ripple has not reached further", "Water Splash", 0.5f, water_ripple_only,
+     [](float x, float y) { return std::abs(x) > 0.55f && std::abs(x) < 0.85f && std::abs(y + 0.8f) < 0.05f; }, 0.0, 0.002},
+    {"water: only the ripple without body and rim", "Water Splash", 0.5f, water_ripple_only,
+     [](float, float y) { return y > -0.7f; }, 0.0, 0.0},
+    {"water has faded at the splash's end", "Water Splash", 0.995f, unchanged, whole, 0.0, 0.002},
+
+    {"explosion: nothing without body, core and rim", "Mushroom Cloud", 0.5f, explosion_nothing, whole, 0.0, 0.0},
+    {"explosion: smoke alone fills the cap", "Mushroom Cloud", 0.5f, explosion_smoke_only,
+     [](float x, float y) { return std::abs(x) < 0.2f && std::abs(y - 0.2f) < 0.1f; }, 0.8, 1.0},
+    {"explosion: gone at the loop's end", "Mushroom Cloud", 0.999f, unchanged, whole, 0.0, 0.002},
+
+    {"lightning: nothing above its top", "Lightning", 0.02f, lightning_short,
+     [](float, float y) { return y > 0.4f; }, 0.0, 0.0},
+    {"lightning strikes between its ends", "Lightning", 0.02f, lightning_short,
+     [](float, float y) { return std::abs(y) < 0.25f; }, 0.02, 1.0},
+};
+
+// The jet is the only part of the splash that core shapes: without it the drops and the
+// ripple stay exactly as they were.
+TEST(EffectSettings, WaterJetComesFromCoreAlone) {
+    Params jet = preset("Water Splash");
+    jet.wisps = 0;
+    Params no_jet = jet;
+    no_jet.core = 0;
+    const RgbaRows a = still_at(jet, 0.3f), b = still_at(no_jet, 0.3f);
+    int outside_difference = 0;
+    for (std::uint32_t j = 0; j < 128; ++j)
+        for (std::uint32_t i = 0; i < 128; ++i) {
+            if (std::abs((float(i) + 0.5f) / 64 - 1) < 0.12f) continue;
+            const Rgba pa = pixel_at(a, 128, i, j), pb = pixel_at(b, 128, i, j);
+            for (int c = 0; c < 4; ++c) outside_difference = std::max(outside_difference, std::abs(pa[c] - pb[c]));
+        }
+    EXPECT_LE(outside_difference, 2);
+    auto column = [](float x, float y) { return std::abs(x) < 0.02f && y > -0.7f && y < -0.3f; };
+    EXPECT_GT(mean_alpha(a, 128, column), 0.6);
+    EXPECT_GT(mean_alpha(b, 128, whole), 0.002);  // drops and ripple remain
+    EXPECT_NE(a, b);
+}
+
+TEST(EffectSettings, WhereTheLightIs) {
+    for (const RegionCase& c : region_cases) {
+        SCOPED_TRACE(c.what);
+        Params look = preset(c.preset);
+        c.change(look);
+        const double alpha = mean_alpha(still_at(look, c.share), 128, c.region);
+        EXPECT_GE(alpha, c.lo);
+        EXPECT_LE(alpha, c.hi);
+    }
+}
+
+// ---------------------------------------------------------------- slash pose
+
+// The picture turned a quarter turn counter-clockwise (y up): the pixel at column i,
+// row j moves to column j, row side - 1 - i.
+RgbaRows quarter_turn(const RgbaRows& rows, std::uint32_t side) {
+    RgbaRows out(rows.size());
+    for (std::uint32_t j = 0; j < side; ++j)
+        for (std::uint32_t i = 0; i < side; ++i)
+            std::copy_n(&rows[(std::size_t(j) * side + i) * 4], 4, &out[(std::size_t(side - 1 - i) * side + j) * 4]);
+    return out;
+}
+
+RgbaRows mirrored(const RgbaRows& rows, std::uint32_t side) {
+    RgbaRows out(rows.size());
+    for (std::uint32_t j = 0; j < side; ++j)
+        for (std::uint32_t i = 0; i < side; ++i)
+            std::copy_n(&rows[(std::size_t(j) * side + i) * 4], 4, &out[(std::size_t(j) * side + side - 1 - i) * 4]);
+    return out;
+}
+
+TEST(SlashPose, FlipMirrorsTheCrescentLeftToRight) {
+    Params look = preset("Sword Slash");
+    look.slash_angle = 0;
+    const RgbaRows plain = still_at(look, 0.3f);
+    look.slash_flip = true;
+    const RgbaRows flipped = still_at(look, 0.3f);
+    EXPECT_GT(pixels_changed(plain, mirrored(plain, 128)), 500);  // not symmetric by itself
+    EXPECT_LE(max_byte_difference(flipped, mirrored(plain, 128)), 2);
+}
+
+TEST(SlashPose, AngleTurnsTheWholeSlashCounterClockwise) {
+    Params look = preset("Sword Slash");
+    look.slash_angle = 0;
+    const RgbaRows upright = still_at(look, 0.3f);
+    look.slash_angle = 90;
+    const RgbaRows turned = still_at(look, 0.3f);
+    EXPECT_GT(pixels_changed(turned, upright), 500);
+    // The turn is exact up to rounding of the rotation; only a few edge pixels may flip.
+    EXPECT_LT(pixels_changed(turned, quarter_turn(upright, 128)), 20);
+}
+
+// ---------------------------------------------------------------- explosion: heat, then smoke
+
+struct CloudColours {
+    int opaque = 0;  // alpha above one half
+    int hot = 0;     // of those, lit by the heat: redder than the smoke colour can be
+};
+
+CloudColours cloud_colours(const RgbaRows& rows) {
+    CloudColours c;
+    for (std::size_t i = 0; i < rows.size(); i += 4) {
+        if (rows[i + 3] <= 128) continue;
+        ++c.opaque;
+        c.hot += rows[i] > 160;
+    }
+    return c;
+}
+
+TEST(ExplosionTiming, HeatFadesBeforeTheSmoke) {
+    const Params look = preset("Mushroom Cloud");
+    // The smoke shows the Dark colour (0.32, 0.27, 0.25), lit at most 1.5 times: red
+    // stays below 160, so a hot pixel is heat.
+    const CloudColours early = cloud_colours(still_at(look, 0.1f));
+    const CloudColours late = cloud_colours(still_at(look, 0.86f));
+    const CloudColours gone = cloud_colours(still_at(look, 0.9995f));
+    EXPECT_GT(early.opaque, 300);
+    EXPECT_GT(early.hot, early.opaque / 4);
+    EXPECT_GT(late.opaque, early.opaque);  // the cloud has grown and still stands as smoke
+    EXPECT_LT(late.hot, late.opaque / 50);
+    EXPECT_EQ(gone.opaque, 0);
+
+    Params no_smoke = look;
+    no_smoke.body = 0;
+    const CloudColours heat_only = cloud_colours(still_at(no_smoke, 0.86f));
+    EXPECT_LT(heat_only.opaque, late.opaque / 10);
+}
+
+// ---------------------------------------------------------------- no undefined pixel
+
+// Every slider of the editor at one end of its range.
+Params at_range_end(Params p, bool high) {
+    auto pick = [high](float lo, float hi) { return high ? hi : lo; };
+    p.flow = pick(0, 4), p.flicker = pick(0, 1), p.loop_len = pick(0.25f, 8);
+    p.width = pick(0.05f, 1), p.height = pick(0, 1), p.distortion = pick(0, 1.5f);
+    p.wisps = pick(0, 1), p.softness = pick(0, 1);
+    p.halo_size = pick(0.02f, 1), p.halo_strength = pick(0, 2), p.dark_core = pick(0, 1);
+    p.skirt_height = pick(0.2f, 0.9f), p.skirt_size = pick(0, 1), p.skirt_thick = pick(0, 1);
+    p.skirt_noise = pick(0, 1.5f);
+    p.slash_span = pick(30, 330), p.slash_angle = pick(-180, 180), p.slash_squash = pick(0.2f, 1);
+    p.slash_sweep = pick(0.05f, 0.9f), p.slash_taper = pick(0.1f, 3), p.slash_inner = pick(0, 1);
+    p.slash_dissolve = pick(0, 1), p.slash_echoes = pick(0, 4), p.slash_gap = pick(0.2f, 2);
+    p.slash_flip = high;
+    p.body = pick(0, 1.5f), p.rim = pick(0, 2), p.streaks = pick(0, 1.5f), p.core = pick(0, 1.5f);
+    p.glow = pick(0.1f, 3);
+    p.bands = pick(1, 6), p.outline = pick(0, 8);
+    p.seed = pick(0, 999);
+    return p;
+}
+
+// The shader's output unclamped, in a float target, so a NaN or an infinity cannot hide
+// behind the 8-bit conversion.
+std::vector<float> float_picture(const Params& look, float time, std::uint32_t side) {
+    FxTarget target;
+    target.width = target.height = side;
+    target.texture = gl_new(GlKind::Texture);
+    glBindTexture(GL_TEXTURE_2D, target.texture.id());
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, GLsizei(side), GLsizei(side));
+    target.framebuffer = gl_new(GlKind::Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture.id(), 0);
+    draw_cell(test_pipeline(), target, fill_uniforms(look, time, BackgroundMode::None, true),
+              CellRect{0, 0, float(side), float(side)}, true);
+    std::vector<float> out(std::size_t(side) * side * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.id());
+    glReadPixels(0, 0, GLsizei(side), GLsizei(side), GL_RGBA, GL_FLOAT, out.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+}
+
+TEST(Undefined, NoPixelIsEverNanOrInfinite) {
+    test_pipeline();
+    std::vector<Params> looks;
+    for (const Params& p : presets()) {
+        looks.push_back(p);
+        if (is_fire(p)) continue;
+        for (bool high : {false, true}) {
+            looks.push_back(at_range_end(p, high));
+            looks.back().toon = !p.toon;
+        }
+    }
+    for (const Params& look : looks) {
+        for (float share : {0.0f, 0.37f, 0.81f, 0.999f}) {
+            SCOPED_TRACE(look.name + " at " + std::to_string(share) + " width " + std::to_string(look.width));
+            const float time = share * effective_loop_len(look.loop_len);
+            const std::vector<float> picture = float_picture(look, time, 48);
+            const auto bad = std::find_if(picture.begin(), picture.end(), [](float v) { return !std::isfinite(v); });
+            EXPECT_TRUE(bad == picture.end()) << "at value " << (bad - picture.begin());
+            // The same uniforms give the same values every time.
+            if (share == 0.37f) {
+                EXPECT_EQ(picture, float_picture(look, time, 48));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- contact sheet
+
+// Every preset's 16 flipbook frames at half the atlas size (128-pixel cells) over the
+// dark ground, five presets a row in preset order: one picture in the test output that
+// shows a wrong formula at a glance.
+TEST(ContactSheet, EveryPresetsFramesInOnePicture) {
+    const FxPipeline& pipeline = test_pipeline();
+    constexpr std::uint32_t cell = 128, grid = 4, tile = cell * grid, columns = 5;
+    const std::uint32_t tile_rows = std::uint32_t(presets().size() + columns - 1) / columns;
+    const std::uint32_t width = tile * columns, height = tile * tile_rows;
+    FxTarget sheet = make_target(width, height);
+    for (std::size_t k = 0; k < presets().size(); ++k) {
+        const Params& look = presets()[k];
+        const float loop = effective_loop_len(look.loop_len);
+        const float tx = float(k % columns * tile), ty = float(k / columns * tile);
+        for (std::uint32_t i = 0; i < grid * grid; ++i) {
+            const float time = float(i) / float(grid * grid) * loop;
+            draw_cell(pipeline, sheet, fill_uniforms(look, time, BackgroundMode::DarkGround, true),
+                      CellRect{tx + float(i % grid * cell), ty + float(i / grid * cell), float(cell), float(cell)},
+                      false);
+        }
+    }
+    auto rows = read_rgba(sheet.texture.id(), width, height);
+    ASSERT_TRUE(rows.has_value()) << rows.error();
+    // Every tile was drawn: its corner pixel shows the opaque dark ground.
+    for (std::size_t k = 0; k < presets().size(); ++k)
+        EXPECT_EQ(pixel_at(*rows, width, std::uint32_t(k % columns * tile), std::uint32_t(k / columns * tile))[3], 255)
+            << presets()[k].name;
+    const std::string path = std::string(TAVRELIN_TEST_OUT) + "/effects_contact_sheet.png";
+    auto written = write_png(path, width, height, *rows);
+    EXPECT_TRUE(written.has_value()) << written.error();
+}
+
+}  // namespace
