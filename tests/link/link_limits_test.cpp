@@ -93,7 +93,12 @@ TEST(LinkLimits, ConnectionWithoutAThreadIsClosedAndAcceptingGoesOn) {
     ASSERT_GT(child.pid, 0);
     ASSERT_EQ(read_report(child), 0) << "the child could not limit its address space";
 
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(http_exchange(child.port, get_request("/tavrelin/id")), "");
+    // Closed at once: a served connection would wait 5 seconds for its request.
+    for (int i = 0; i < 3; ++i) {
+        auto socket = connect_loopback(child.port);
+        ASSERT_TRUE(socket.has_value()) << socket.error();
+        EXPECT_TRUE(closes_silently_within(*socket, std::chrono::seconds(3)));
+    }
     ASSERT_EQ(write(child.command, "l", 1), 1);
     ASSERT_EQ(read_report(child), 'l');
     EXPECT_EQ(http_exchange(child.port, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":0})"));
@@ -132,7 +137,7 @@ TEST(LinkLimits, FloodOfIdleConnectionsOnlyDelaysOthersUntilTheirTimeOuts) {
     EXPECT_EQ(http_exchange(child.port, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":0})"));
     // Served only once the first idle connections timed out and gave their descriptors back.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
-    EXPECT_EQ(read_to_end(idle.front()), "");
+    EXPECT_TRUE(closes_silently_within(idle.front(), std::chrono::seconds(1)));
     EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the link process ended";
     stop(child);
 }

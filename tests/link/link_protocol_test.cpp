@@ -2,6 +2,7 @@
 // spare port, so these run beside other tests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -161,9 +162,12 @@ TEST(LinkProtocol, IdleConnectionsCloseSilentlyAfterFiveSeconds) {
         idle.push_back(std::move(*socket));
     }
     EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(0));
-    for (const TcpSocket& socket : idle) EXPECT_EQ(read_to_end(socket), "");
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    const auto deadline = start + std::chrono::seconds(10);
+    for (const TcpSocket& socket : idle) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        EXPECT_TRUE(closes_silently_within(socket, std::max(left, std::chrono::milliseconds(1))));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
 }
 
 // Publishing while clients poll: every reply is whole, and every payload text is exactly

@@ -17,6 +17,13 @@ std::string read_to_end(const TcpSocket& socket) {
     }
 }
 
+bool closes_silently_within(const TcpSocket& socket, std::chrono::milliseconds patience) {
+    if (!set_receive_timeout(socket, patience)) return false;
+    char byte = 0;
+    const auto got = receive_some(socket, std::span<char>(&byte, 1));
+    return got && *got == 0;
+}
+
 std::string http_exchange(std::uint16_t port, std::string_view request) {
     auto socket = connect_loopback(port);
     if (!socket) return "connect failed: " + socket.error();

@@ -1,5 +1,6 @@
 #pragma once
 // Test helpers: raw HTTP exchanges with a Studio link, and links on spare ports.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,10 @@
 // Everything the peer writes until it closes the connection; a reset or a 30-second
 // silence ends the reading too, keeping what arrived.
 std::string read_to_end(const TcpSocket& socket);
+
+// True when the peer closes the connection within `patience` without sending a byte;
+// false when bytes arrive, the connection fails, or the peer keeps it open.
+bool closes_silently_within(const TcpSocket& socket, std::chrono::milliseconds patience);
 
 // One connection to 127.0.0.1:`port`: sends `request` whole, returns the reply as
 // read_to_end gives it, or "connect failed: <reason>".
