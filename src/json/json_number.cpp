@@ -7,6 +7,17 @@
 namespace json {
 namespace {
 
+// Short copies as plain loops: the pieces here are a few bytes, less than a call costs.
+char* copy_chars(char* p, const char* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = from[i];
+    return p + n;
+}
+
+char* fill_zeros(char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = '0';
+    return p + n;
+}
+
 // Writes the significant digits (no leading or trailing zeros) with the decimal exponent
 // of the first one: plain when the exponent lies in [plain_min, plain_max], else exponent form.
 char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int exponent, int plain_min,
@@ -16,8 +27,7 @@ char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int
         *p++ = digits[0];
         if (count > 1) {
             *p++ = '.';
-            std::memcpy(p, digits + 1, count - 1);
-            p += count - 1;
+            p = copy_chars(p, digits + 1, count - 1);
         }
         *p++ = 'e';
         *p++ = exponent < 0 ? '-' : '+';
@@ -26,25 +36,20 @@ char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int
     if (exponent < 0) {
         *p++ = '0';
         *p++ = '.';
-        std::memset(p, '0', std::size_t(-exponent - 1));
-        p += -exponent - 1;
-        std::memcpy(p, digits, count);
-        return p + count;
+        p = fill_zeros(p, std::size_t(-exponent - 1));
+        return copy_chars(p, digits, count);
     }
     const std::size_t whole = std::size_t(exponent) + 1;
     if (count <= whole) {
-        std::memcpy(p, digits, count);
-        std::memset(p + count, '0', whole - count);
-        p += whole;
+        p = copy_chars(p, digits, count);
+        p = fill_zeros(p, whole - count);
         *p++ = '.';
         *p++ = '0';
         return p;
     }
-    std::memcpy(p, digits, whole);
-    p += whole;
+    p = copy_chars(p, digits, whole);
     *p++ = '.';
-    std::memcpy(p, digits + whole, count - whole);
-    return p + (count - whole);
+    return copy_chars(p, digits + whole, count - whole);
 }
 
 // The general road: to_chars' shortest scientific text ("-4.8e-01", "1e+20", "0e+00").
@@ -66,6 +71,9 @@ char* put_via_to_chars(char* p, F value, int plain_min, int plain_max) {
 }
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+// Nearest doubles to 10^-n: no float lies between one of them and the true power, so
+// comparing a float against them is as good as comparing against the power itself.
+constexpr double negative_powers_of_ten[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
 
 // Shortest single-precision digits found with exact double arithmetic, for the common
 // case: 1e-6 <= |f| < 1e9 and a shortest form with at most 8 decimals. In that range a
@@ -80,7 +88,7 @@ bool shortest_float_digits(float f, std::uint64_t& digits, int& q) {
     while (k0 < 8 && v >= powers_of_ten[k0 + 1]) ++k0;
     if (v < 1.0) {
         k0 = -1;
-        while (k0 > -6 && v < 1.0 / powers_of_ten[-k0]) --k0;
+        while (k0 > -6 && v < negative_powers_of_ten[-k0]) --k0;
     }
     for (int k = 1; k <= 9; ++k) {
         q = k0 + 1 - k;
@@ -90,13 +98,13 @@ bool shortest_float_digits(float f, std::uint64_t& digits, int& q) {
         double low, above_mid;
         if (q >= 0) {
             const double step = powers_of_ten[q];
-            low = std::floor(v / step);
+            low = double(std::uint64_t(v / step));  // v / step < 2^53: truncation is floor
             if (low * step > v) low -= 1;  // the division may round across an integer
             if ((low + 1) * step <= v) low += 1;
             above_mid = 2 * v - (2 * low + 1) * step;
         } else {
             const double y = v * powers_of_ten[-q];  // exact: at most 24 + 19 significant bits
-            low = std::floor(y);
+            low = double(std::uint64_t(y));
             above_mid = 2 * (y - low) - 1;
         }
         const auto reads_back = [&](double d) {

@@ -1,8 +1,10 @@
 #include "json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,8 +13,6 @@
 
 namespace json {
 namespace {
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -43,13 +43,35 @@ constexpr std::string_view eof_in_string = "EOF while parsing a string";
 
 }  // namespace
 
-int Reader::peek() {
-    while (pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return static_cast<unsigned char>(c);
-        ++pos_;
+int Reader::skip_whitespace() {
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* p = begin + pos_;
+    for (;;) {
+        if (p == end) {
+            pos_ = text_.size();
+            return -1;
+        }
+        const char c = *p;
+        if (static_cast<unsigned char>(c) > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) {
+            pos_ = std::size_t(p - begin);
+            return static_cast<unsigned char>(c);
+        }
+        ++p;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Indents of pretty text: the blanks of a word at once.
+            constexpr std::uint64_t blanks = 0x2020202020202020ull;
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word != blanks) {
+                    p += std::countr_zero(word ^ blanks) / 8;
+                    break;
+                }
+                p += 8;
+            }
+        }
     }
-    return -1;
 }
 
 std::string Reader::error_at(std::string_view message, std::size_t offset) const {
@@ -86,7 +108,7 @@ std::expected<Value, std::string> Reader::read_scalar() {
         return Value::string(std::string(*text));
     }
     default:
-        if (c == '-' || is_digit(c)) return read_number();
+        if (c == '-' || (c >= '0' && c <= '9')) return read_number();
         return fail_here("expected value");
     }
 }
@@ -100,69 +122,103 @@ std::expected<Value, std::string> Reader::read_literal(std::string_view word, Va
     return value;
 }
 
+namespace {
+
+// Up to 19 digits always fit in 64 bits.
+std::uint64_t digits_value(const char* p, const char* end) {
+    std::uint64_t value = 0;
+    for (; p < end; ++p) value = value * 10 + unsigned(*p - '0');
+    return value;
+}
+
+}  // namespace
+
 std::expected<Value, std::string> Reader::read_number() {
-    const std::size_t start = pos_;
-    const std::size_t n = text_.size();
-    auto digit_at = [&](std::size_t i) { return i < n && is_digit(text_[i]); };
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
+    const char* const start = begin + pos_;
+    const char* p = start;
+    const auto digit_at = [end](const char* at) { return at < end && unsigned(*at - '0') < 10; };
+    const auto skip_digits = [&] {
+        while (digit_at(p)) ++p;
+    };
+    const auto fail_at = [&](const char* at) {
+        pos_ = std::size_t(at - begin);
+        return fail_here("invalid number");
+    };
 
-    const bool negative = text_[pos_] == '-';
-    if (negative) ++pos_;
-    if (!digit_at(pos_)) return fail_here("invalid number");
-
-    // Integer part, gathered as an unsigned 64-bit value while it fits.
-    const std::size_t int_start = pos_;
-    std::uint64_t mantissa = 0;
-    bool fits = true;
-    if (text_[pos_] == '0') {
-        ++pos_;
-        if (digit_at(pos_)) return fail_here("invalid number");
+    // The grammar first: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (!digit_at(p)) return fail_at(p);
+    const char* const int_start = p;
+    if (*p == '0') {
+        ++p;
+        if (digit_at(p)) return fail_at(p);
     } else {
-        while (digit_at(pos_)) {
-            const unsigned d = unsigned(text_[pos_] - '0');
-            if (mantissa > (UINT64_MAX - d) / 10) fits = false;
-            mantissa = mantissa * 10 + d;
-            ++pos_;
-        }
+        skip_digits();
     }
-    const std::size_t int_end = pos_;
-
-    bool is_float = false;
-    std::size_t leading_fraction_zeros = 0;
-    if (pos_ < n && text_[pos_] == '.') {
-        ++pos_;
-        if (!digit_at(pos_)) return fail_here("invalid number");
-        while (pos_ < n && text_[pos_] == '0') ++pos_, ++leading_fraction_zeros;
-        while (digit_at(pos_)) ++pos_;
-        is_float = true;
+    const char* const int_end = p;
+    const char* fraction_start = p;
+    const char* fraction_end = p;
+    if (p < end && *p == '.') {
+        ++p;
+        if (!digit_at(p)) return fail_at(p);
+        fraction_start = p;
+        skip_digits();
+        fraction_end = p;
     }
+    const bool has_exponent = p < end && (*p == 'e' || *p == 'E');
     std::int64_t exponent = 0;
-    if (pos_ < n && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-        ++pos_;
+    if (has_exponent) {
+        ++p;
         bool exponent_negative = false;
-        if (pos_ < n && (text_[pos_] == '+' || text_[pos_] == '-')) exponent_negative = text_[pos_++] == '-';
-        if (!digit_at(pos_)) return fail_here("invalid number");
-        while (digit_at(pos_)) {
-            if (exponent < 1000000000) exponent = exponent * 10 + (text_[pos_] - '0');
-            ++pos_;
-        }
+        if (p < end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+        if (!digit_at(p)) return fail_at(p);
+        for (; digit_at(p); ++p)
+            if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
         if (exponent_negative) exponent = -exponent;
-        is_float = true;
     }
+    pos_ = std::size_t(p - begin);
 
-    if (!is_float && fits) {
-        if (!negative || mantissa == 0) return Value::uinteger(mantissa);
-        if (mantissa <= std::uint64_t(INT64_MAX) + 1) return Value::integer(std::int64_t(0 - mantissa));
+    const std::size_t int_digits = std::size_t(int_end - int_start);
+    const std::size_t fraction_digits = std::size_t(fraction_end - fraction_start);
+    if (fraction_digits == 0 && !has_exponent) {
+        // An integer: kept as one while it fits in 64 bits.
+        std::uint64_t whole = digits_value(int_start, int_end - (int_digits == 20 ? 1 : 0));
+        bool fits = int_digits < 20;
+        if (int_digits == 20) {
+            const unsigned last = unsigned(int_end[-1] - '0');
+            fits = whole <= (UINT64_MAX - last) / 10;
+            whole = whole * 10 + last;
+        }
+        if (fits && (!negative || whole == 0)) return Value::uinteger(whole);
+        if (fits && whole <= std::uint64_t(INT64_MAX) + 1) return Value::integer(std::int64_t(0 - whole));
+    } else if (int_digits + fraction_digits <= 19) {
+        // An exact significand scaled by an exact power of ten rounds once: the result
+        // is the correctly rounded double, without the general conversion.
+        static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t significand = digits_value(int_start, int_end);
+        for (const char* f = fraction_start; f < fraction_end; ++f) significand = significand * 10 + unsigned(*f - '0');
+        const std::int64_t scale = exponent - std::int64_t(fraction_digits);
+        if (significand <= (std::uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+            double value = double(significand);
+            value = scale < 0 ? value / powers_of_ten[-scale] : value * powers_of_ten[scale];
+            return Value::number(negative ? -value : value);
+        }
     }
 
     double value = 0.0;
-    const auto result = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+    const auto result = std::from_chars(start, p, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Beyond double range on the large side is an error; on the small side the
         // number is nearer zero than the smallest denormal and reads as a signed zero.
-        const bool whole_part_nonzero = text_[int_start] != '0';
+        const auto leading_zeros = std::find_if(fraction_start, fraction_end, [](char c) { return c != '0'; });
         const std::int64_t magnitude =
-            exponent + (whole_part_nonzero ? std::int64_t(int_end - int_start) - 1
-                                           : -std::int64_t(leading_fraction_zeros) - 1);
+            exponent + (*int_start != '0' ? std::int64_t(int_digits) - 1
+                                          : -std::int64_t(leading_zeros - fraction_start) - 1);
         if (magnitude > 0) return fail_behind("number out of range");
         value = negative ? -0.0 : 0.0;
     }

@@ -19,7 +19,11 @@ public:
 
     // Skips blanks, tabs, line feeds and carriage returns; returns the next byte
     // (0..255) without taking it, or -1 at the end of the text.
-    int peek();
+    int peek() {
+        if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ')
+            return static_cast<unsigned char>(text_[pos_]);
+        return skip_whitespace();
+    }
     std::size_t offset() const { return pos_; }
 
     // "<message> at line L column C" for the byte at `offset` (the text's length for its end).
@@ -32,6 +36,9 @@ public:
     // Reads null, true, false, a number or a string. The next byte (after peek()) must
     // not open an array or object; anything else that cannot start a value is an error.
     std::expected<Value, std::string> read_scalar();
+    // Reads a number (the next byte is '-' or a digit): an unsigned or negative integer
+    // when written without fraction or exponent and it fits in 64 bits, else a double.
+    std::expected<Value, std::string> read_number();
     // Reads a string (the next byte is '"'). The view stays valid until the next read.
     std::expected<std::string_view, std::string> read_string();
 
@@ -52,7 +59,7 @@ public:
     std::expected<void, std::string> finish();
 
 private:
-    std::expected<Value, std::string> read_number();
+    int skip_whitespace();
     std::expected<Value, std::string> read_literal(std::string_view word, Value value);
     std::expected<void, std::string> read_escape();
     std::expected<unsigned, std::string> read_hex4();

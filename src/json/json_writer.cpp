@@ -14,12 +14,22 @@ char* put_text(char* p, std::string_view text) {
     return p + text.size();
 }
 
+// Line break and indent. Blanks go eight at a time and may run up to seven bytes past
+// the indent, which the caller's room allows for and the next bytes overwrite.
+constexpr std::size_t indent_overrun = 8;
+
+char* put_line_break(char* p, std::size_t indent) {
+    *p++ = '\n';
+    for (std::size_t i = 0; i < indent; i += 8) std::memcpy(p + i, "        ", 8);
+    return p + indent;
+}
+
 }  // namespace
 
 template <class Put>
 void Writer::emit(std::size_t token_room, Put put) {
     const std::size_t depth = counts_.size();
-    const std::size_t room = 2 + (pretty_ ? 2 * depth : 0) + token_room;
+    const std::size_t room = 2 + (pretty_ ? 2 * depth + indent_overrun : 0) + token_room;
     const std::size_t old_size = out_.size();
     // Each token lands with one write straight into the output, no zero-filling first.
     out_.resize_and_overwrite(old_size + room, [&](char* buf, std::size_t) {
@@ -28,11 +38,7 @@ void Writer::emit(std::size_t token_room, Put put) {
             after_key_ = false;
         } else if (depth > 0) {
             if (counts_.back()++ > 0) *p++ = ',';
-            if (pretty_) {
-                *p++ = '\n';
-                std::memset(p, ' ', 2 * depth);
-                p += 2 * depth;
-            }
+            if (pretty_) p = put_line_break(p, 2 * depth);
         }
         return std::size_t(put(p) - buf);
     });
@@ -51,13 +57,9 @@ void Writer::close(char bracket) {
     counts_.pop_back();
     const std::size_t indent = pretty_ && had_items ? 2 * counts_.size() : 0;
     const std::size_t old_size = out_.size();
-    out_.resize_and_overwrite(old_size + indent + 2, [&](char* buf, std::size_t) {
+    out_.resize_and_overwrite(old_size + indent + indent_overrun + 2, [&](char* buf, std::size_t) {
         char* p = buf + old_size;
-        if (pretty_ && had_items) {
-            *p++ = '\n';
-            std::memset(p, ' ', indent);
-            p += indent;
-        }
+        if (pretty_ && had_items) p = put_line_break(p, indent);
         *p++ = bracket;
         return std::size_t(p - buf);
     });
@@ -93,7 +95,7 @@ void Writer::value_null() {
 }
 
 void Writer::value_bool(bool b) {
-    emit(5, [b](char* p) { return put_text(p, b ? "true" : "false"); });
+    emit(5, [b](char* p) { return b ? put_text(p, "true") : put_text(p, "false"); });
 }
 
 void Writer::value_uint(std::uint64_t n) {

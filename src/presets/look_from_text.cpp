@@ -23,7 +23,8 @@ template <class T>
 Result read_scalar_field(json::Reader& r, T& field) {
     const int c = r.peek();
     if (c == '[' || c == '{') return wrong_type(r, expecting(field));
-    auto found = r.read_scalar();
+    // Numbers, by far the most common, go straight to the number reader.
+    auto found = c == '-' || (c >= '0' && c <= '9') ? r.read_number() : r.read_scalar();
     if (!found) return std::unexpected(std::move(found.error()));
     if (auto taken = take_scalar(*found, field); !taken) return r.fail_behind(taken.error());
     return {};

@@ -1,0 +1,89 @@
+// Throughput of the JSON module on the two big workloads: a user-preset file of 1000
+// looks, and the value tree of a 1024 x 1024 link payload (5.6 MB, mostly one Base64 string).
+#include <benchmark/benchmark.h>
+
+#include "builtin_presets.h"
+#include "json_parse.h"
+#include "json_value.h"
+#include "preset_file.h"
+
+namespace {
+
+std::vector<Params> thousand_looks() {
+    const std::vector<Params> builtins = builtin_presets();
+    std::vector<Params> looks;
+    for (int i = 0; i < 1000; ++i) {
+        Params look = builtins[std::size_t(i) % builtins.size()];
+        look.name += " " + std::to_string(i);
+        look.seed = float(i) * 0.37f;  // numbers of varied length
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+json::Value link_payload() {
+    // Base64-like text of 4194304 bytes: 5592408 characters, none needing an escape.
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string rgba(5592408, 'A');
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = alphabet[(i * 2654435761u >> 7) % 64];
+    rgba[rgba.size() - 1] = '=';
+    json::Object o;
+    o["additive"] = json::Value::boolean(false);
+    o["fps"] = json::Value::number(30.0);
+    o["frames"] = json::Value::uinteger(64);
+    o["grid"] = json::Value::uinteger(8);
+    o["id"] = json::Value::uinteger(12);
+    o["loop"] = json::Value::number(double(2.0f));
+    o["name"] = json::Value::string("Campfire");
+    o["rgba"] = json::Value::string(std::move(rgba));
+    o["size"] = json::Value::uinteger(1024);
+    return json::Value::object(std::move(o));
+}
+
+void BM_PresetFileWrite(benchmark::State& state) {
+    const std::vector<Params> looks = thousand_looks();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = presets_text(looks);
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(std::int64_t(bytes));
+}
+BENCHMARK(BM_PresetFileWrite)->Unit(benchmark::kMillisecond);
+
+void BM_PresetFileRead(benchmark::State& state) {
+    const std::string text = presets_text(thousand_looks());
+    for (auto _ : state) {
+        auto looks = presets_from_text(text);
+        if (!looks || looks->size() != 1000) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(looks);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PresetFileRead)->Unit(benchmark::kMillisecond);
+
+void BM_PayloadWriteCompact(benchmark::State& state) {
+    const json::Value payload = link_payload();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = json::write_compact(payload);
+        bytes += text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(std::int64_t(bytes));
+}
+BENCHMARK(BM_PayloadWriteCompact)->Unit(benchmark::kMillisecond);
+
+void BM_PayloadParse(benchmark::State& state) {
+    const std::string text = json::write_compact(link_payload());
+    for (auto _ : state) {
+        auto tree = json::parse(text);
+        if (!tree) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PayloadParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace
