@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "json_value.h"
 #include "json_writer.h"
 
@@ -97,6 +99,25 @@ TEST(JsonWrite, EveryEscapedByteIsFoundAtEveryOffset) {
     // Bytes just above the escaped ones pass through unchanged.
     const std::string raw = " !#[]^~\x7f\x80\xff";
     EXPECT_EQ(json::write_compact(Value::string(raw)), "\"" + raw + "\"");
+}
+
+TEST(JsonWrite, LongAndEscapedTextsKeepTheirPlace) {
+    // Long strings and keys needing escapes take the writer's slower road; the layout
+    // around them must not change.
+    json::Object o;
+    o["k\"ey"] = Value::string(std::string(1000, 'B') + "\n");
+    o["z"] = Value::uinteger(1);
+    EXPECT_EQ(json::write_pretty(Value::object(std::move(o))),
+              "{\n  \"k\\\"ey\": \"" + std::string(1000, 'B') + "\\n\",\n  \"z\": 1\n}");
+}
+
+TEST(JsonWrite, DeepNestingIndentsEveryLevel) {
+    Value v = Value::uinteger(7);
+    for (int i = 0; i < 100; ++i) v = Value::array({std::move(v)});
+    const std::string text = json::write_pretty(v);
+    EXPECT_NE(text.find("\n" + std::string(200, ' ') + "7\n" + std::string(198, ' ') + "]"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 200);
+    EXPECT_EQ(json::write_compact(v), std::string(100, '[') + "7" + std::string(100, ']'));
 }
 
 TEST(JsonWrite, StreamingWriterSinglePrecision) {
