@@ -1,6 +1,7 @@
 #include "base64.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -21,14 +22,26 @@ constexpr std::array<std::uint8_t, 256> make_decode_table() {
 }
 constexpr std::array<std::uint8_t, 256> kDecode = make_decode_table();
 
+// Two characters for every 12-bit value, so a group of three bytes takes two lookups.
+struct CharPairs {
+    char pair[4096][2];
+};
+constexpr CharPairs make_char_pairs() {
+    CharPairs table{};
+    for (int i = 0; i < 4096; ++i) {
+        table.pair[i][0] = kAlphabet[i >> 6];
+        table.pair[i][1] = kAlphabet[i & 63];
+    }
+    return table;
+}
+constexpr CharPairs kPairs = make_char_pairs();
+
 // Whole groups of three bytes, four characters each.
 void encode_groups_scalar(const std::uint8_t* in, std::size_t groups, char* out) {
     for (std::size_t g = 0; g < groups; ++g, in += 3, out += 4) {
         const std::uint32_t v = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
-        out[0] = kAlphabet[v >> 18];
-        out[1] = kAlphabet[(v >> 12) & 63];
-        out[2] = kAlphabet[(v >> 6) & 63];
-        out[3] = kAlphabet[v & 63];
+        std::memcpy(out, kPairs.pair[v >> 12], 2);
+        std::memcpy(out + 2, kPairs.pair[v & 4095], 2);
     }
 }
 
@@ -124,33 +137,34 @@ std::expected<std::vector<std::uint8_t>, std::string> base64_decode(std::string_
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     const std::size_t data_chars = text.size() - padding;
     std::vector<std::uint8_t> bytes(text.size() / 4 * 3 - padding);
-
-    auto read_group = [&](std::size_t at, std::size_t count) -> std::expected<std::uint32_t, std::string> {
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint8_t index = kDecode[static_cast<unsigned char>(text[at + k])];
-            if (index == kInvalid) return std::unexpected(at_offset("invalid Base64 character", at + k));
-            v |= std::uint32_t(index) << (18 - 6 * k);
-        }
-        return v;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    // Called for a group known to hold a character outside the alphabet.
+    auto stranger_from = [&](std::size_t at) {
+        while (kDecode[in[at]] != kInvalid) ++at;
+        return std::unexpected(at_offset("invalid Base64 character", at));
     };
 
-    std::size_t in = 0, out = 0;
-    for (; in + 4 <= data_chars; in += 4, out += 3) {
-        auto v = read_group(in, 4);
-        if (!v) return std::unexpected(v.error());
-        bytes[out] = std::uint8_t(*v >> 16);
-        bytes[out + 1] = std::uint8_t(*v >> 8);
-        bytes[out + 2] = std::uint8_t(*v);
+    std::size_t at = 0, out = 0;
+    for (; at + 4 <= data_chars; at += 4, out += 3) {
+        const std::uint8_t a = kDecode[in[at]], b = kDecode[in[at + 1]], c = kDecode[in[at + 2]],
+                           d = kDecode[in[at + 3]];
+        // Indices stay below 64; the marker of a stranger has the top bits set.
+        if ((a | b | c | d) & 0xC0) return stranger_from(at);
+        const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | d;
+        bytes[out] = std::uint8_t(v >> 16);
+        bytes[out + 1] = std::uint8_t(v >> 8);
+        bytes[out + 2] = std::uint8_t(v);
     }
     if (padding == 0) return bytes;
-    const std::size_t count = 4 - padding;
-    auto v = read_group(in, count);
-    if (!v) return std::unexpected(v.error());
+
+    // The last group: two or three characters before the padding.
+    const std::uint8_t a = kDecode[in[at]], b = kDecode[in[at + 1]], c = padding == 1 ? kDecode[in[at + 2]] : 0;
+    if ((a | b | c) & 0xC0) return stranger_from(at);
+    const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6;
     // Bits below the last whole byte must be zero, so every byte string has one text.
-    const std::uint32_t spare = padding == 2 ? *v & 0xFFFF : *v & 0xFF;
-    if (spare != 0) return std::unexpected(at_offset("invalid Base64 trailing bits", in + count - 1));
-    bytes[out] = std::uint8_t(*v >> 16);
-    if (padding == 1) bytes[out + 1] = std::uint8_t(*v >> 8);
+    const std::uint32_t spare = padding == 2 ? v & 0xFFFF : v & 0xFF;
+    if (spare != 0) return std::unexpected(at_offset("invalid Base64 trailing bits", at + 3 - padding));
+    bytes[out] = std::uint8_t(v >> 16);
+    if (padding == 1) bytes[out + 1] = std::uint8_t(v >> 8);
     return bytes;
 }
