@@ -14,8 +14,10 @@ inline constexpr std::uint16_t kLinkPort = 7831;
 
 // Binds 127.0.0.1:7831 (backlog 128; a port another socket listens on is never shared)
 // and starts the detached accept thread, which runs until the process ends. Returns the
-// fresh shared state (empty text, counter 0), or "Studio link: port 7831 is busy
-// (<system error>)" when the port cannot be had; then nothing was started.
+// fresh shared state (empty text, counter 0), or an error text, and then nothing was
+// started: "Studio link: port 7831 is busy (<system error>)" when the port cannot be
+// had, "Studio link: cannot start its thread (<system error>)" when the system refuses
+// the accept thread (the port is let go again).
 std::expected<std::shared_ptr<LinkState>, std::string> start_link_server();
 
 // The accept thread's body: each connection gets a detached thread running

@@ -2,7 +2,14 @@
 // anyone else.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "link_server.h"
 #include "link_test_client.h"
@@ -10,6 +17,49 @@
 #include "studio_payload.h"
 
 namespace {
+
+// Runs `job` in a forked child and returns the text it produced, so that limits set
+// there stay there.
+std::string text_from_child(const std::function<std::string()>& job) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        const std::string text = job();
+        (void)!write(pipe_ends[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += " [child did not end normally]";
+    return text;
+}
+
+// Runs first, before this process holds the port itself.
+TEST(LinkPort, RefusedAcceptThreadIsAnErrorAndFreesThePort) {
+    const std::string outcome = text_from_child([] {
+        rlimit address_space{};
+        getrlimit(RLIMIT_AS, &address_space);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        // Room for small allocations, none for a thread's stack.
+        rlimit tight = address_space;
+        tight.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + 2 * 1024 * 1024;
+        if (setrlimit(RLIMIT_AS, &tight) != 0) return std::string("no limit");
+        auto link = start_link_server();
+        setrlimit(RLIMIT_AS, &address_space);
+        std::string text = link ? "started" : link.error();
+        if (!listen_loopback(kLinkPort, 1)) text += " [port still held]";
+        return text;
+    });
+    EXPECT_EQ(outcome, "Studio link: cannot start its thread (" + os_error_text(EAGAIN) + ")");
+}
 
 TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     auto link = start_link_server();
