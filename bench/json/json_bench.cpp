@@ -6,6 +6,7 @@
 #include "json_parse.h"
 #include "json_value.h"
 #include "preset_file.h"
+#include "utf8_check.h"
 
 namespace {
 
@@ -62,6 +63,16 @@ void BM_PresetFileRead(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
 BENCHMARK(BM_PresetFileRead)->Unit(benchmark::kMillisecond);
+
+// Loading the file also checks its UTF-8 first.
+void BM_PresetFileUtf8Check(benchmark::State& state) {
+    const std::string text = presets_text(thousand_looks());
+    for (auto _ : state) {
+        if (!is_valid_utf8(text)) state.SkipWithError("not UTF-8");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PresetFileUtf8Check)->Unit(benchmark::kMillisecond);
 
 void BM_PayloadWriteCompact(benchmark::State& state) {
     const json::Value payload = link_payload();
