@@ -25,7 +25,10 @@ void append_escape(std::string& out, unsigned char c) {
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + 2);
+    // Leave room for what follows, so a long string (a 5.6 MB texture) is not copied
+    // again by the next small append.
+    const std::size_t needed = out.size() + text.size() + 2;
+    if (needed > out.capacity()) out.reserve(needed + needed / 8 + 64);
     out += '"';
     const char* p = text.data();
     const char* const end = p + text.size();
