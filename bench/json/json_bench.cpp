@@ -6,7 +6,7 @@
 #include "json_parse.h"
 #include "json_value.h"
 #include "preset_file.h"
-#include "utf8_check.h"
+#include "utf8.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "command_line_split.h"
 
+#include "utf8.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -71,21 +73,7 @@ std::expected<std::string, std::string> utf16_to_utf8(std::u16string_view text) 
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return std::unexpected(std::string("the command line is not valid Unicode"));
         }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        append_utf8(out, cp);
     }
     return out;
 }

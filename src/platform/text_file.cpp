@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "os_error.h"
-#include "utf8_check.h"
+#include "utf8.h"
 
 std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -11,7 +11,7 @@
 #include "document_file.h"
 #include "preset_file.h"
 #include "text_file.h"
-#include "utf8_check.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 
