@@ -646,7 +646,26 @@ BoomFrame boom_frame(float ph) {
     return b;
 }
 
-Boom boom_field(vec2 p, BoomFrame b) {
+// The stem's wander and half width depend on the height alone: two of the three samples
+// of a pixel share them.
+struct StemRow {
+    float wobble;
+    float ws;
+};
+
+StemRow stem_row(float y, BoomFrame b) {
+    float bill = u.v1.z;
+    float hs = clamp((y - BOOM_BASE) / max(b.yc - BOOM_BASE, 0.001), 0.0, 1.0);
+    float bulge = (fbm(vec2(hs * 4.0 - b.roll * 0.8, 5.0) + b.sd) - 0.5) * 0.7 * bill;
+    float foot = 1.0 - hs;
+    StemRow row;
+    row.wobble = (fbm(vec2(hs * 2.2, 0.0) + b.sd + vec2(3.0, 1.0)) - 0.5) * b.rx * 0.45 * bill;
+    row.ws = b.rx * (0.24 * (1.0 - 0.3 * sin(PI * hs)) * (1.0 + bulge) + 0.4 * pow6(foot) * foot +
+                     0.3 * pow6(hs)) + 0.02;
+    return row;
+}
+
+Boom boom_field(vec2 p, BoomFrame b, StemRow row) {
     vec2 sd = b.sd;
     float base = BOOM_BASE;
     float yc = b.yc;
@@ -669,14 +688,10 @@ Boom boom_field(vec2 p, BoomFrame b) {
     // The underside is hollow.
     fcap = min(fcap, 1.0 - ellf(p, vec2(0.0, yc - ry * 1.05), vec2(rx * 0.55, ry * 0.45)) * 0.8 - 0.2 + nc * bill);
 
-    // The stem wanders and bulges, flares into the ground at its foot and opens into the cap.
-    float hs = clamp((p.y - base) / max(yc - base, 0.001), 0.0, 1.0);
-    float wobble = (fbm(vec2(hs * 2.2, 0.0) + sd + vec2(3.0, 1.0)) - 0.5) * rx * 0.45 * bill;
-    float bulge = (fbm(vec2(hs * 4.0 - roll * 0.8, 5.0) + sd) - 0.5) * 0.7 * bill;
-    float foot = 1.0 - hs;
-    float ws = rx * (0.24 * (1.0 - 0.3 * sin(PI * hs)) * (1.0 + bulge) + 0.4 * pow6(foot) * foot +
-                     0.3 * pow6(hs)) + 0.02;
-    float xs = p.x - wobble;
+    // The stem wanders and bulges, flares into the ground at its foot and opens into the cap;
+    // its puffs rise through it.
+    float ws = row.ws;
+    float xs = p.x - row.wobble;
     vec2 sq = vec2(xs / ws * 0.9, (p.y - base) * 3.2 - roll * 2.5);
     float ns = puffs(sq + sd + vec2(4.0, 0.0)) + 0.5 * puffs(sq * 2.3 + sd + vec2(1.0, 9.0));
     float ends = min((p.y - base) * 8.0, (yc - p.y) * 8.0);
@@ -718,13 +733,14 @@ float explosion(vec2 p) {
     float streaks = u.v2.z;
     float ph = phase();
     BoomFrame frame = boom_frame(ph);
-    Boom k = boom_field(p, frame);
+    float eps = 0.03;
+    StemRow row = stem_row(p.y, frame);
+    Boom k = boom_field(p, frame, row);
     float f = k.f;
 
     // The surface normal from the density, lit from the upper left.
-    float eps = 0.03;
-    float gx = boom_field(p + vec2(eps, 0.0), frame).f - f;
-    float gy = boom_field(p + vec2(0.0, eps), frame).f - f;
+    float gx = boom_field(p + vec2(eps, 0.0), frame, row).f - f;
+    float gy = boom_field(p + vec2(0.0, eps), frame, stem_row(p.y + eps, frame)).f - f;
     float glen = length(vec2(gx, gy));
     vec2 nrm = -vec2(gx, gy) / (glen + 0.004);
     vec2 L = normalize(vec2(-0.55, 0.85));

@@ -55,15 +55,33 @@ double mean_alpha(const RgbaRows& rows, std::uint32_t side, Region region) {
     return count ? sum / count : 0;
 }
 
-// The number of pixels where any byte of the two pictures differs by more than 4.
-int pixels_changed(const RgbaRows& a, const RgbaRows& b) {
-    int changed = 0;
-    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
-        changed += d > 4;
-    }
-    return changed;
+bool whole(float, float) { return true; }
+
+// Per pixel of a region, the largest difference of its four bytes between two square pictures.
+std::vector<int> pixel_differences(const RgbaRows& a, const RgbaRows& b, std::uint32_t side,
+                                   Region region = whole) {
+    std::vector<int> out;
+    for (std::uint32_t j = 0; j < side; ++j)
+        for (std::uint32_t i = 0; i < side; ++i) {
+            if (!region((float(i) + 0.5f) / float(side) * 2 - 1, 1 - (float(j) + 0.5f) / float(side) * 2))
+                continue;
+            const Rgba pa = pixel_at(a, side, i, j), pb = pixel_at(b, side, i, j);
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(pa[c]) - int(pb[c])));
+            out.push_back(d);
+        }
+    return out;
+}
+
+// The number of pixels of the region where any byte differs by more than 4.
+int pixels_changed(const RgbaRows& a, const RgbaRows& b, std::uint32_t side, Region region = whole) {
+    const auto d = pixel_differences(a, b, side, region);
+    return int(std::count_if(d.begin(), d.end(), [](int v) { return v > 4; }));
+}
+
+int max_difference(const RgbaRows& a, const RgbaRows& b, std::uint32_t side, Region region = whole) {
+    const auto d = pixel_differences(a, b, side, region);
+    return d.empty() ? 0 : *std::max_element(d.begin(), d.end());
 }
 
 std::string test_name(const std::string& name) {
@@ -120,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectPreset, testing::ValuesIn(effect_preset_
 
 // ---------------------------------------------------------------- settings: what must and must not matter
 
-// Two looks drawn at the same share of the loop: either the same picture (a setting that
-// rounds, clamps or is switched off) or a clearly different one.
+// Two looks drawn at a share of the loop: either the same picture (a setting that rounds,
+// clamps, is switched off or does not reach there) or a clearly different one. Optionally
+// only within a region, and with the second look at another share.
 struct LookPair {
     const char* what;
     const char* preset;
@@ -129,7 +148,11 @@ struct LookPair {
     void (*a)(Params&);
     void (*b)(Params&);
     bool same;
+    Region region = whole;
+    float share_b = -1;  // below 0: the same share
 };
+
+void unchanged(Params&) {}
 
 const LookPair look_pairs[] = {
     {"bubbles: wisps 0 and 0.02 both draw 3", "Bubbles", 0.3f,
@@ -138,8 +161,8 @@ const LookPair look_pairs[] = {
      [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.03f; }, false},
     {"bubbles: at most 40", "Bubbles", 0.3f,
      [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 3; }, true},
-    {"bubbles: wisps 0.97 draws 38", "Bubbles", 0.3f,
-     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.97f; }, false},
+    {"bubbles: wisps 0.99 draws 39", "Bubbles", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.99f; }, false},
     {"bubbles: flow 0 rises once a loop", "Bubbles", 0.3f,
      [](Params& p) { p.flow = 0; }, [](Params& p) { p.flow = 1; }, true},
     {"bubbles: flow 0.4 rises once a loop", "Bubbles", 0.3f,
@@ -155,8 +178,8 @@ const LookPair look_pairs[] = {
      [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 0.03f; }, false},
     {"sparks: at most 48", "Spark Burst", 0.3f,
      [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 2; }, true},
-    {"sparks: wisps 0.97 draws 46", "Spark Burst", 0.3f,
-     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.97f; }, false},
+    {"sparks: wisps 0.99 draws 47", "Spark Burst", 0.3f,
+     [](Params& p) { p.wisps = 1; }, [](Params& p) { p.wisps = 0.99f; }, false},
     {"sparks: flow 1.4 is one burst", "Spark Burst", 0.3f,
      [](Params& p) { p.flow = 1.4f; }, [](Params& p) { p.flow = 0; }, true},
     {"sparks: flow 2.5 rounds to 2", "Spark Burst", 0.3f,
@@ -206,6 +229,19 @@ const LookPair look_pairs[] = {
      [](Params& p) { p.flow = 1.4f; }, [](Params& p) { p.flow = 0; }, true},
     {"water: flow 2 splashes twice", "Water Splash", 0.4f,
      [](Params& p) { p.flow = 1; }, [](Params& p) { p.flow = 2; }, false},
+    {"water: every splash of a loop rises alike", "Water Splash", 1.0f / 6,
+     [](Params& p) { p.flow = 3, p.body = 0, p.rim = 0; }, [](Params& p) { p.flow = 3, p.body = 0, p.rim = 0; },
+     true, whole, 0.5f},
+    {"water: every splash of a loop throws other drops", "Water Splash", 1.0f / 6,
+     [](Params& p) { p.flow = 3; }, [](Params& p) { p.flow = 3; }, false, whole, 0.5f},
+    {"water: core shapes only the jet", "Water Splash", 0.3f,
+     [](Params& p) { p.core = 0; }, [](Params& p) { p.core = 1.5f; }, true,
+     [](float x, float) { return std::abs(x) > 0.12f; }},
+    {"orb: flares live only from 0.8 of the radius out", "Toxic Orb", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 1; }, true,
+     [](float x, float y) { return std::hypot(x, y) < 0.55f; }},
+    {"orb: flares show beyond the edge", "Toxic Orb", 0.3f,
+     [](Params& p) { p.wisps = 0; }, [](Params& p) { p.wisps = 1; }, false},
 
     {"explosion: no skirt before a third of the loop (size)", "Mushroom Cloud", 0.25f,
      [](Params& p) { p.skirt_size = 0; }, [](Params& p) { p.skirt_size = 1; }, true},
@@ -220,17 +256,17 @@ const LookPair look_pairs[] = {
      [](Params& p) { p.wisps = 0, p.skirt_size = 0; }, [](Params& p) { p.wisps = 0, p.skirt_size = 1; }, true},
 };
 
-TEST(EffectSettings, RoundedClampedAndSwitchedOffValues) {
+TEST(EffectSettings, WhatASettingChangesAndWhatItLeavesAlone) {
     for (const LookPair& c : look_pairs) {
         SCOPED_TRACE(c.what);
         Params a = preset(c.preset), b = a;
         c.a(a);
         c.b(b);
-        const RgbaRows pa = still_at(a, c.share, 256), pb = still_at(b, c.share, 256);
+        const RgbaRows pa = still_at(a, c.share, 256), pb = still_at(b, c.share_b < 0 ? c.share : c.share_b, 256);
         if (c.same) {
-            EXPECT_LE(max_byte_difference(pa, pb), 2);
+            EXPECT_LE(max_difference(pa, pb, 256, c.region), 2);
         } else {
-            EXPECT_GT(pixels_changed(pa, pb), 12);
+            EXPECT_GT(pixels_changed(pa, pb, 256, c.region), 12);
         }
     }
 }
@@ -248,16 +284,15 @@ struct RegionCase {
 };
 
 void clean_ring(Params& p) { p.wisps = 0, p.distortion = 0; }
+void clean_ring_large_start(Params& p) { p.wisps = 0, p.distortion = 0, p.core = 1; }
 void orb_small(Params& p) { p.width = 0.2f, p.wisps = 0; }
 void orb_flares(Params& p) { p.width = 0.2f, p.wisps = 1; }
 void water_jet(Params& p) { p.wisps = 0; }
 void water_ripple_only(Params& p) { p.body = 0, p.rim = 0; }
+void water_two_ripples(Params& p) { p.body = 0, p.rim = 0, p.flow = 2; }
 void explosion_nothing(Params& p) { p.body = 0, p.core = 0, p.rim = 0; }
 void explosion_smoke_only(Params& p) { p.core = 0, p.rim = 0; }
 void lightning_short(Params& p) { p.height = 0; }
-void unchanged(Params&) {}
-
-bool whole(float, float) { return true; }
 bool ring_at(float x, float y, float r0, float r1) {
     const float r = std::hypot(x, y);
     return r >= r0 && r <= r1;
@@ -266,6 +301,10 @@ bool ring_at(float x, float y, float r0, float r1) {
 const RegionCase region_cases[] = {
     {"shockwave starts at radius core x 0.6", "Shockwave", 0.0f, clean_ring,
      [](float x, float y) { return ring_at(x, y, 0.08f, 0.16f); }, 0.6, 1.0},
+    {"shockwave with core 1 starts at 0.6", "Shockwave", 0.0f, clean_ring_large_start,
+     [](float x, float y) { return ring_at(x, y, 0.55f, 0.65f); }, 0.6, 1.0},
+    {"shockwave with core 1 starts inside 0.8", "Shockwave", 0.0f, clean_ring_large_start,
+     [](float x, float y) { return ring_at(x, y, 0.85f, 0.95f); }, 0.0, 0.01},
     {"shockwave: nothing far out at the start", "Shockwave", 0.0f, clean_ring,
      [](float x, float y) { return ring_at(x, y, 0.4f, 0.8f); }, 0.0, 0.01},
     {"shockwave has grown by half the loop", "Shockwave", 0.5f, clean_ring,
@@ -287,6 +326,8 @@ const RegionCase region_cases[] = {
      [](float x, float y) { return std::abs(x) > 0.55f && std::abs(x) < 0.85f && std::abs(y + 0.8f) < 0.05f; }, 0.0, 0.002},
     {"water: only the ripple without body and rim", "Water Splash", 0.5f, water_ripple_only,
      [](float, float y) { return y > -0.7f; }, 0.0, 0.0},
+    {"water: the second splash's ripple starts again", "Water Splash", 0.75f, water_two_ripples,
+     [](float x, float y) { return std::abs(x) > 0.55f && std::abs(x) < 0.85f && std::abs(y + 0.8f) < 0.05f; }, 0.0, 0.002},
     {"water has faded at the splash's end", "Water Splash", 0.995f, unchanged, whole, 0.0, 0.002},
 
     {"explosion: nothing without body, core and rim", "Mushroom Cloud", 0.5f, explosion_nothing, whole, 0.0, 0.0},
@@ -299,28 +340,6 @@ const RegionCase region_cases[] = {
     {"lightning strikes between its ends", "Lightning", 0.02f, lightning_short,
      [](float, float y) { return std::abs(y) < 0.25f; }, 0.02, 1.0},
 };
-
-// The jet is the only part of the splash that core shapes: without it the drops and the
-// ripple stay exactly as they were.
-TEST(EffectSettings, WaterJetComesFromCoreAlone) {
-    Params jet = preset("Water Splash");
-    jet.wisps = 0;
-    Params no_jet = jet;
-    no_jet.core = 0;
-    const RgbaRows a = still_at(jet, 0.3f), b = still_at(no_jet, 0.3f);
-    int outside_difference = 0;
-    for (std::uint32_t j = 0; j < 128; ++j)
-        for (std::uint32_t i = 0; i < 128; ++i) {
-            if (std::abs((float(i) + 0.5f) / 64 - 1) < 0.12f) continue;
-            const Rgba pa = pixel_at(a, 128, i, j), pb = pixel_at(b, 128, i, j);
-            for (int c = 0; c < 4; ++c) outside_difference = std::max(outside_difference, std::abs(pa[c] - pb[c]));
-        }
-    EXPECT_LE(outside_difference, 2);
-    auto column = [](float x, float y) { return std::abs(x) < 0.02f && y > -0.7f && y < -0.3f; };
-    EXPECT_GT(mean_alpha(a, 128, column), 0.6);
-    EXPECT_GT(mean_alpha(b, 128, whole), 0.002);  // drops and ripple remain
-    EXPECT_NE(a, b);
-}
 
 TEST(EffectSettings, WhereTheLightIs) {
     for (const RegionCase& c : region_cases) {
@@ -359,7 +378,7 @@ TEST(SlashPose, FlipMirrorsTheCrescentLeftToRight) {
     const RgbaRows plain = still_at(look, 0.3f);
     look.slash_flip = true;
     const RgbaRows flipped = still_at(look, 0.3f);
-    EXPECT_GT(pixels_changed(plain, mirrored(plain, 128)), 500);  // not symmetric by itself
+    EXPECT_GT(pixels_changed(plain, mirrored(plain, 128), 128), 500);  // not symmetric by itself
     EXPECT_LE(max_byte_difference(flipped, mirrored(plain, 128)), 2);
 }
 
@@ -369,9 +388,9 @@ TEST(SlashPose, AngleTurnsTheWholeSlashCounterClockwise) {
     const RgbaRows upright = still_at(look, 0.3f);
     look.slash_angle = 90;
     const RgbaRows turned = still_at(look, 0.3f);
-    EXPECT_GT(pixels_changed(turned, upright), 500);
+    EXPECT_GT(pixels_changed(turned, upright, 128), 500);
     // The turn is exact up to rounding of the rotation; only a few edge pixels may flip.
-    EXPECT_LT(pixels_changed(turned, quarter_turn(upright, 128)), 20);
+    EXPECT_LT(pixels_changed(turned, quarter_turn(upright, 128), 128), 20);
 }
 
 // ---------------------------------------------------------------- explosion: heat, then smoke
