@@ -1,8 +1,11 @@
 // The effects beyond fire (shockwave, orb, sparks, smoke, slash, lightning, bubbles,
-// water, explosion) on the real driver: every preset's atlas and loop, what each
-// effect's settings do to the picture, and that no pixel is ever undefined.
+// water, explosion) on the real driver: every preset's atlas, their loops, what each
+// effect's settings do to the picture, that no pixel is ever undefined, and a contact
+// sheet of every preset for the eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -39,37 +42,38 @@ RgbaRows still_at(const Params& look, float share, std::uint32_t side = 128) {
 // A region of the cell in its own coordinates: x from -1 (left) to 1, y from -1 (bottom) to 1.
 using Region = bool (*)(float x, float y);
 
-// Mean alpha (0 to 1) over the pixels whose centres lie in the region.
+bool whole(float, float) { return true; }
+
+// Calls visit(column, row) for every pixel of a square picture whose centre lies in the region.
+template <class Visit>
+void for_each_pixel_in(std::uint32_t side, Region region, Visit visit) {
+    for (std::uint32_t j = 0; j < side; ++j)
+        for (std::uint32_t i = 0; i < side; ++i)
+            if (region((float(i) + 0.5f) / float(side) * 2 - 1, 1 - (float(j) + 0.5f) / float(side) * 2))
+                visit(i, j);
+}
+
+// Mean alpha (0 to 1) over the region.
 double mean_alpha(const RgbaRows& rows, std::uint32_t side, Region region) {
     double sum = 0;
     int count = 0;
-    for (std::uint32_t j = 0; j < side; ++j)
-        for (std::uint32_t i = 0; i < side; ++i) {
-            const float x = (float(i) + 0.5f) / float(side) * 2 - 1;
-            const float y = 1 - (float(j) + 0.5f) / float(side) * 2;
-            if (!region(x, y)) continue;
-            sum += pixel_at(rows, side, i, j)[3] / 255.0;
-            ++count;
-        }
+    for_each_pixel_in(side, region, [&](std::uint32_t i, std::uint32_t j) {
+        sum += pixel_at(rows, side, i, j)[3] / 255.0;
+        ++count;
+    });
     EXPECT_GT(count, 0) << "empty region";
     return count ? sum / count : 0;
 }
 
-bool whole(float, float) { return true; }
-
 // Per pixel of a region, the largest difference of its four bytes between two square pictures.
-std::vector<int> pixel_differences(const RgbaRows& a, const RgbaRows& b, std::uint32_t side,
-                                   Region region = whole) {
+std::vector<int> pixel_differences(const RgbaRows& a, const RgbaRows& b, std::uint32_t side, Region region) {
     std::vector<int> out;
-    for (std::uint32_t j = 0; j < side; ++j)
-        for (std::uint32_t i = 0; i < side; ++i) {
-            if (!region((float(i) + 0.5f) / float(side) * 2 - 1, 1 - (float(j) + 0.5f) / float(side) * 2))
-                continue;
-            const Rgba pa = pixel_at(a, side, i, j), pb = pixel_at(b, side, i, j);
-            int d = 0;
-            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(pa[c]) - int(pb[c])));
-            out.push_back(d);
-        }
+    for_each_pixel_in(side, region, [&](std::uint32_t i, std::uint32_t j) {
+        const Rgba pa = pixel_at(a, side, i, j), pb = pixel_at(b, side, i, j);
+        int d = 0;
+        for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(pa[c]) - int(pb[c])));
+        out.push_back(d);
+    });
     return out;
 }
 
@@ -90,18 +94,18 @@ std::string test_name(const std::string& name) {
     return out;
 }
 
-std::vector<std::string> effect_preset_names() {
+std::vector<std::string> preset_names(bool with_fire) {
     std::vector<std::string> names;
     for (const Params& p : presets())
-        if (!is_fire(p)) names.push_back(p.name);
+        if (with_fire || !is_fire(p)) names.push_back(p.name);
     return names;
 }
 
 // ---------------------------------------------------------------- every preset
 
-class EffectPreset : public testing::TestWithParam<std::string> {};
+class PresetAtlas : public testing::TestWithParam<std::string> {};
 
-TEST_P(EffectPreset, AtlasFramesAreDrawnChangeAndStayOffTheCellEdges) {
+TEST_P(PresetAtlas, FramesAreDrawnChangeAndStayOffTheCellEdges) {
     const Params look = preset(GetParam());
     auto atlas = render_atlas(test_pipeline(), look, 4, BackgroundMode::None);
     ASSERT_TRUE(atlas.has_value()) << atlas.error();
@@ -118,7 +122,13 @@ TEST_P(EffectPreset, AtlasFramesAreDrawnChangeAndStayOffTheCellEdges) {
     EXPECT_NE(std::count(sums.begin(), sums.end(), sums[0]), 16);
 }
 
-TEST_P(EffectPreset, LoopClosesWhateverTheLoopFlag) {
+INSTANTIATE_TEST_SUITE_P(BuiltIn, PresetAtlas, testing::ValuesIn(preset_names(true)),
+                         [](const auto& info) { return test_name(info.param); });
+
+// The fire presets' loops are checked with the flame and the breath.
+class EffectPresetLoop : public testing::TestWithParam<std::string> {};
+
+TEST_P(EffectPresetLoop, ClosesWhateverTheLoopFlag) {
     const Params look = preset(GetParam());
     const bool burst = look.effect != std::uint32_t(EffectKind::Orb) && look.effect != std::uint32_t(EffectKind::Smoke);
     // Burst effects loop by their phase, so they close with the loop flag off as well.
@@ -131,10 +141,8 @@ TEST_P(EffectPreset, LoopClosesWhateverTheLoopFlag) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectPreset, testing::ValuesIn(effect_preset_names()),
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EffectPresetLoop, testing::ValuesIn(preset_names(false)),
                          [](const auto& info) { return test_name(info.param); });
-
-
 
 // ---------------------------------------------------------------- settings: what must and must not matter
 
