@@ -12,6 +12,7 @@
 
 #include "builtin_presets.h"
 #include "gpu_test_support.h"
+#include "gl_program.h"
 #include "png_write.h"
 
 namespace {
@@ -459,9 +460,42 @@ Params at_range_end(Params p, bool high) {
     return p;
 }
 
-// The shader's output unclamped, in a float target, so a NaN or an infinity cannot hide
+// The fx program with a fragment entry that sets the loop up as the real one does, runs
+// the effect and writes its intensity and what it recorded: (I, SMOKE, SHADE, FIELD). The
+// compositing clamps a NaN intensity away, so the effect itself is looked at here.
+const FxPipeline& effect_state_pipeline() {
+    static FxPipeline pipeline = [] {
+        const std::string source = std::string("#define main fx_main\n") + fx_glsl +
+            "\n#undef main\n"
+            "#ifdef VERTEX\nvoid main() { fx_main(); }\n#endif\n"
+            "#ifdef FRAGMENT\nvoid main() {\n"
+            "    vec2 p = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);\n"
+            "    LP = max(u.v0.w, 0.1);\n"
+            "    LOOP = u.v4.z > 0.5 && !is_burst(int(u.v4.x + 0.5));\n"
+            "    T = LOOP ? u.v0.z - floor(u.v0.z / LP) * LP : u.v0.z;\n"
+            "    K = T / LP;\n"
+            "    SMOKE = 0.0; SHADE = 0.565; HAS_FIELD = false; FADE = 1.0; LIT = 0.0;\n"
+            "    FIELD = -10.0; FSOFT = 0.02;\n"
+            "    float I = shade(p);\n"
+            "    frag_colour = vec4(I, SMOKE, SHADE, FIELD);\n"
+            "}\n#endif\n";
+        test_pipeline();  // makes the context current
+        FxPipeline made = fx_pipeline_new().value();
+        auto program = gl_program_from_source(source.c_str(), "fx effect state");
+        if (!program) {
+            ADD_FAILURE() << program.error();
+            return made;
+        }
+        made.program = std::move(*program);
+        glUniformBlockBinding(made.program.id(), glGetUniformBlockIndex(made.program.id(), "U"), 0);
+        return made;
+    }();
+    return pipeline;
+}
+
+// A program's output unclamped, in a float target, so a NaN or an infinity cannot hide
 // behind the 8-bit conversion.
-std::vector<float> float_picture(const Params& look, float time, std::uint32_t side) {
+std::vector<float> float_picture(const FxPipeline& pipeline, const Params& look, float time, std::uint32_t side) {
     FxTarget target;
     target.width = target.height = side;
     target.texture = gl_new(GlKind::Texture);
@@ -470,7 +504,7 @@ std::vector<float> float_picture(const Params& look, float time, std::uint32_t s
     target.framebuffer = gl_new(GlKind::Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.id());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture.id(), 0);
-    draw_cell(test_pipeline(), target, fill_uniforms(look, time, BackgroundMode::None, true),
+    draw_cell(pipeline, target, fill_uniforms(look, time, BackgroundMode::None, true),
               CellRect{0, 0, float(side), float(side)}, true);
     std::vector<float> out(std::size_t(side) * side * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer.id());
@@ -479,8 +513,14 @@ std::vector<float> float_picture(const Params& look, float time, std::uint32_t s
     return out;
 }
 
+// Where a picture holds a value that is not finite, or -1.
+std::ptrdiff_t first_undefined(const std::vector<float>& picture) {
+    const auto bad = std::find_if(picture.begin(), picture.end(), [](float v) { return !std::isfinite(v); });
+    return bad == picture.end() ? -1 : bad - picture.begin();
+}
+
 TEST(Undefined, NoPixelIsEverNanOrInfinite) {
-    test_pipeline();
+    const FxPipeline& state = effect_state_pipeline();
     std::vector<Params> looks;
     for (const Params& p : presets()) {
         looks.push_back(p);
@@ -488,18 +528,19 @@ TEST(Undefined, NoPixelIsEverNanOrInfinite) {
         for (bool high : {false, true}) {
             looks.push_back(at_range_end(p, high));
             looks.back().toon = !p.toon;
+            looks.back().name += high ? " (sliders high)" : " (sliders low)";
         }
     }
     for (const Params& look : looks) {
         for (float share : {0.0f, 0.37f, 0.81f, 0.999f}) {
-            SCOPED_TRACE(look.name + " at " + std::to_string(share) + " width " + std::to_string(look.width));
+            SCOPED_TRACE(look.name + " at " + std::to_string(share) + " of the loop");
             const float time = share * effective_loop_len(look.loop_len);
-            const std::vector<float> picture = float_picture(look, time, 48);
-            const auto bad = std::find_if(picture.begin(), picture.end(), [](float v) { return !std::isfinite(v); });
-            EXPECT_TRUE(bad == picture.end()) << "at value " << (bad - picture.begin());
+            const std::vector<float> picture = float_picture(test_pipeline(), look, time, 48);
+            EXPECT_EQ(first_undefined(picture), -1) << "in the picture";
+            EXPECT_EQ(first_undefined(float_picture(state, look, time, 48)), -1) << "in the effect";
             // The same uniforms give the same values every time.
             if (share == 0.37f) {
-                EXPECT_EQ(picture, float_picture(look, time, 48));
+                EXPECT_EQ(picture, float_picture(test_pipeline(), look, time, 48));
             }
         }
     }
