@@ -811,8 +811,18 @@ float breath(vec2 p) {
 
 // ---------------------------------------------------------------- dispatch and colour
 
+// The effect drawn: the loader may build one program per effect (FX_EFFECT), so the
+// driver never evaluates the other ten; otherwise it is read from the look.
+int effect_index() {
+#ifdef FX_EFFECT
+    return FX_EFFECT;
+#else
+    return int(u.v4.x + 0.5);
+#endif
+}
+
 float shade(vec2 p) {
-    int e = int(u.v4.x + 0.5);
+    int e = effect_index();
     if (e == 1) return shockwave(p);
     if (e == 2) return orb(p);
     if (e == 3) return sparks(p);
@@ -841,8 +851,7 @@ void main() {
     vec2 p = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
 
     LP = max(u.v0.w, 0.1);
-    int e = int(u.v4.x + 0.5);
-    LOOP = u.v4.z > 0.5 && !is_burst(e);
+    LOOP = u.v4.z > 0.5 && !is_burst(effect_index());
     T = LOOP ? u.v0.z - floor(u.v0.z / LP) * LP : u.v0.z;
     K = T / LP;
     SMOKE = 0.0;

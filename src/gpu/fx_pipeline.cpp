@@ -1,16 +1,46 @@
 #include "fx_pipeline.h"
 
 #include <cmath>
+#include <string>
 
 #include "gl_program.h"
+
+namespace {
+
+// Binds the program's uniform block U to binding point 0, where draw_cell puts "fx u".
+GlObject bound_to_uniforms(GlObject program) {
+    glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "U"), 0);
+    return program;
+}
+
+// The effect the shader draws for an effect value: the nearest index, the flame for
+// anything outside 1..10 (as the shader's own dispatch does).
+std::size_t drawn_effect(float value) {
+    const float rounded = std::trunc(value + 0.5f);
+    return rounded >= 1.0f && rounded <= 10.0f ? std::size_t(rounded) : 0;
+}
+
+// The program for one effect, built the first time that effect is drawn. Built from
+// the same source as the program that fx_pipeline_new checked, so it only fails if
+// the driver does; the program holding every effect then draws instead.
+GLuint program_for(const FxPipeline& pipeline, std::size_t effect) {
+    GlObject& slot = pipeline.by_effect[effect];
+    if (slot.id() == 0) {
+        auto program = gl_program_from_source(
+            fx_glsl, "fx", "#define FX_EFFECT " + std::to_string(effect) + "\n");
+        if (!program) return pipeline.program.id();
+        slot = bound_to_uniforms(std::move(*program));
+    }
+    return slot.id();
+}
+
+}  // namespace
 
 std::expected<FxPipeline, std::string> fx_pipeline_new() {
     auto program = gl_program_from_source(fx_glsl, "fx");
     if (!program) return std::unexpected(program.error());
     FxPipeline pipeline;
-    pipeline.program = std::move(*program);
-    const GLuint block = glGetUniformBlockIndex(pipeline.program.id(), "U");
-    glUniformBlockBinding(pipeline.program.id(), block, 0);
+    pipeline.program = bound_to_uniforms(std::move(*program));
 
     pipeline.uniform_buffer = gl_new(GlKind::Buffer);
     glBindBuffer(GL_UNIFORM_BUFFER, pipeline.uniform_buffer.id());
@@ -46,7 +76,7 @@ void draw_cell(const FxPipeline& pipeline, const FxTarget& target, const FxUnifo
     const GLint x1 = GLint(std::floor(rect.x + rect.width + 0.5f));
     const GLint y1 = GLint(std::floor(rect.y + rect.height + 0.5f));
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glUseProgram(pipeline.program.id());
+    glUseProgram(program_for(pipeline, drawn_effect(u.v4.x)));
     glBindVertexArray(pipeline.vertex_array.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

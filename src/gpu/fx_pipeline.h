@@ -1,6 +1,7 @@
 #pragma once
 // The fx render pipeline: the fx shader program, its 288-byte uniform buffer at
 // binding point 0, and drawing one frame of a look into a cell of a target.
+#include <array>
 #include <expected>
 #include <string>
 
@@ -8,9 +9,13 @@
 #include "fx_uniforms.h"
 
 struct FxPipeline {
-    GlObject program;         // "fx"
+    GlObject program;         // "fx": every effect, chosen by the look's effect index
     GlObject uniform_buffer;  // "fx u"
     GlObject vertex_array;    // empty: the shader makes its own triangle
+    // One program per effect, built on first use. Software renderers evaluate every
+    // branch of the dispatch, so a program that holds only the drawn effect runs
+    // several times faster; the pictures are the same.
+    mutable std::array<GlObject, effect_kind_count> by_effect;
 };
 
 // The viewport of one draw in target pixels; origin top-left, y down.

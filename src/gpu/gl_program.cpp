@@ -16,8 +16,9 @@ std::string info_log(GLuint object, bool is_program) {
 }
 
 std::expected<GLuint, std::string> compile(GLenum stage, const char* define, const char* source,
-                                           const char* label) {
-    const std::string header = std::string("#version 330 core\n#define ") + define + "\n#line 1\n";
+                                           const char* label, const std::string& prelude) {
+    const std::string header =
+        std::string("#version 330 core\n#define ") + define + "\n" + prelude + "#line 1\n";
     const char* parts[] = {header.c_str(), source};
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 2, parts, nullptr);
@@ -34,10 +35,11 @@ std::expected<GLuint, std::string> compile(GLenum stage, const char* define, con
 
 }  // namespace
 
-std::expected<GlObject, std::string> gl_program_from_source(const char* source, const char* label) {
-    auto vertex = compile(GL_VERTEX_SHADER, "VERTEX", source, label);
+std::expected<GlObject, std::string> gl_program_from_source(const char* source, const char* label,
+                                                           const std::string& prelude) {
+    auto vertex = compile(GL_VERTEX_SHADER, "VERTEX", source, label, prelude);
     if (!vertex) return std::unexpected(vertex.error());
-    auto fragment = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, label);
+    auto fragment = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, label, prelude);
     if (!fragment) {
         glDeleteShader(*vertex);
         return std::unexpected(fragment.error());

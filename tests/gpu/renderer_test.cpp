@@ -6,6 +6,7 @@
 #include <set>
 
 #include "builtin_presets.h"
+#include "gl_program.h"
 #include "gpu_test_support.h"
 
 namespace {
@@ -209,6 +210,27 @@ TEST(EffectIndex, RoundsToTheNearestEffect) {
     u.v4.x = 0.0f;
     EXPECT_EQ(draw(u, 128), eleven);
     EXPECT_NE(eleven, breath);
+}
+
+TEST(EffectPrograms, EachEffectsOwnProgramDrawsWhatTheFullShaderDraws) {
+    const FxPipeline& specialised = test_pipeline();
+    // A pipeline whose per-effect slots all hold the full shader, which dispatches on
+    // the look's effect index.
+    FxPipeline full = fx_pipeline_new().value();
+    for (GlObject& slot : full.by_effect) {
+        slot = gl_program_from_source(fx_glsl, "fx full").value();
+        glUniformBlockBinding(slot.id(), glGetUniformBlockIndex(slot.id(), "U"), 0);
+    }
+    for (const Params& look : builtin_presets()) {
+        const FxUniforms u = fill_uniforms(look, 0.37f * look.loop_len, BackgroundMode::None, true);
+        FxTarget a = make_target(96), b = make_target(96);
+        draw_cell(specialised, a, u, CellRect{0, 0, 96, 96}, true);
+        draw_cell(full, b, u, CellRect{0, 0, 96, 96}, true);
+        EXPECT_LE(max_byte_difference(read_rgba(a.texture.id(), 96, 96).value(),
+                                      read_rgba(b.texture.id(), 96, 96).value()),
+                  1)
+            << look.name;
+    }
 }
 
 // ---------------------------------------------------------------- backgrounds
