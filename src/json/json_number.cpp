@@ -130,6 +130,28 @@ char* put_float_digits(char* p, float value, std::uint64_t digits, int q) {
     return lay_out(p, std::signbit(value), text, count, q + int(count) - 1, -6, 12);
 }
 
+// Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
+// loop lengths): value is the double nearest to n / 10^4, so those digits, with trailing
+// zeros dropped, are its shortest form, and they are written without the general road.
+// |n| < 10^15 keeps the layout plain. Returns nullptr for every other value.
+char* put_short_decimal(char* p, double value) {
+    const double scaled = std::nearbyint(value * 1e4);
+    if (!(std::fabs(scaled) < 1e15) || scaled / 1e4 != value) return nullptr;
+    const std::uint64_t n = std::uint64_t(std::fabs(scaled));
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 16, n / 10000).ptr;
+    *p++ = '.';
+    std::uint64_t fraction = n % 10000;
+    if (fraction == 0) {
+        *p++ = '0';
+        return p;
+    }
+    int places = 4;
+    while (fraction % 10 == 0) fraction /= 10, --places;
+    for (int i = places - 1; i >= 0; --i, fraction /= 10) p[i] = char('0' + fraction % 10);
+    return p + places;
+}
+
 char* put_null(char* p) {
     std::memcpy(p, "null", 4);
     return p + 4;
@@ -145,6 +167,7 @@ void append_with(std::string& out, T value, char* (*put)(char*, T)) {
 
 char* put_double(char* p, double value) {
     if (!std::isfinite(value)) return put_null(p);
+    if (char* end = put_short_decimal(p, value)) return end;
     return put_via_to_chars(p, value, -5, 15);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "json_number.h"
 
@@ -136,6 +137,32 @@ TEST(JsonNumber, SinglePrecisionMatchesTheShortestDigits) {
         const std::string text = float_text(f);
         ASSERT_EQ(significant(text), significant(std::string_view(sci, std::size_t(end - sci)))) << text;
     }
+}
+
+TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
+    // Values of at most four decimals take their own road; it must agree with the
+    // library's shortest form everywhere, signs, zeros and carries included.
+    std::vector<double> values = {0.0, -0.0, 0.0001, -0.0001, 0.1, 0.5, 1.0, 2.2, 9.9999, 10.0,
+                                  123456.7891, -98765.4321, 99999999999.9999, 0.1000000015};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double n = double(std::int64_t(state >> 20) % 2000000000) - 1e9;
+        values.push_back(n / 1e4);
+        values.push_back(double(float(n / 1e4)));  // widened floats mostly leave this road
+    }
+    for (double d : values) {
+        char sci[64];
+        const char* end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+        const std::string text = double_text(d);
+        ASSERT_EQ(significant(text), significant(std::string_view(sci, std::size_t(end - sci)))) << text;
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), d) << text;
+        ASSERT_EQ(std::signbit(std::strtod(text.c_str(), nullptr)), std::signbit(d)) << text;
+    }
+    EXPECT_EQ(double_text(-0.0), "-0.0");
+    EXPECT_EQ(double_text(32.0), "32.0");
+    EXPECT_EQ(double_text(2.25), "2.25");
+    EXPECT_EQ(double_text(double(0.1f)), "0.10000000149011612");
 }
 
 TEST(JsonNumber, Integers) {
