@@ -2,34 +2,17 @@
 // fire, on this machine's renderer: how long each effect takes at its heaviest.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "bench_pipeline.h"
 #include "builtin_presets.h"
-#include "fx_pipeline.h"
 #include "fx_render.h"
-#include "gpu_context.h"
 
 namespace {
 
-const FxPipeline& pipeline() {
-    static auto gpu = init_gpu();
-    if (!gpu) {
-        std::fprintf(stderr, "no GL context: %s\n", gpu.error().c_str());
-        std::exit(2);
-    }
-    static auto made = fx_pipeline_new();
-    if (!made) {
-        std::fprintf(stderr, "fx shader: %s\n", made.error().c_str());
-        std::exit(2);
-    }
-    return *made;
-}
-
 void atlas_8x8(benchmark::State& state, const Params& look) {
     for (auto _ : state) {
-        auto rows = render_atlas(pipeline(), look, 8, BackgroundMode::None);
+        auto rows = render_atlas(bench_pipeline(), look, 8, BackgroundMode::None);
         if (!rows) state.SkipWithError(rows.error().c_str());
         benchmark::DoNotOptimize(rows);
     }

@@ -2,37 +2,24 @@
 // back, and its PNG encoded with the export settings against libpng's defaults.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 
+#include "bench_pipeline.h"
 #include "builtin_presets.h"
 #include "fx_render.h"
-#include "gpu_context.h"
 #include "png_write.h"
 
 namespace {
 
-const FxPipeline& pipeline() {
-    static auto gpu = init_gpu();
-    if (!gpu) {
-        std::fprintf(stderr, "%s\n", gpu.error().c_str());
-        std::exit(2);
-    }
-    static auto p = fx_pipeline_new();
-    if (!p) std::exit(2);
-    return *p;
-}
-
 const RgbaRows& campfire_atlas() {
     static const RgbaRows rows =
-        render_atlas(pipeline(), builtin_presets()[0], 8, BackgroundMode::None).value();
+        render_atlas(bench_pipeline(), builtin_presets()[0], 8, BackgroundMode::None).value();
     return rows;
 }
 
 void BM_CampfireAtlas8x8(benchmark::State& state) {
     const Params look = builtin_presets()[0];
     for (auto _ : state) {
-        auto rows = render_atlas(pipeline(), look, 8, BackgroundMode::None);
+        auto rows = render_atlas(bench_pipeline(), look, 8, BackgroundMode::None);
         benchmark::DoNotOptimize(rows);
     }
 }

@@ -12,6 +12,20 @@ void print_line(const std::string& text) {
     std::fflush(stdout);
 }
 
+std::optional<BatchGpu> start_batch_gpu() {
+    auto context = init_gpu();
+    if (!context) {
+        print_error_line(context.error());
+        return std::nullopt;
+    }
+    auto fx = fx_pipeline_new();
+    if (!fx) {
+        print_error_line(fx.error());
+        return std::nullopt;
+    }
+    return BatchGpu{std::move(*context), std::move(*fx)};
+}
+
 std::optional<std::string> sheet_size_problem(std::uint32_t cell, std::uint32_t grid,
                                               std::uint32_t max_side) {
     if (grid == 0) return "sheet: the grid side must be at least 1";

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "fx_pipeline.h"
+#include "gpu_context.h"
+
 // 360 frames, 1280 x 720, three presets side by side per group of 90: "0000.png" ...
 int run_reel(const std::string& folder);
 // One preset's flipbook as a (grid x cell)-square picture on the dark ground.
@@ -25,6 +28,15 @@ inline constexpr std::array<ReelGroup, 4> reel_groups = {{
 std::optional<std::string> sheet_size_problem(std::uint32_t cell, std::uint32_t grid,
                                               std::uint32_t max_side);
 inline constexpr std::uint32_t default_max_texture_side = 8192;
+
+// The windowless GPU context with its fx pipeline (destroyed before the context).
+struct BatchGpu {
+    GpuContext context;
+    FxPipeline fx;
+};
+// Starts the GPU for a batch mode, or prints why it cannot and gives nothing: the
+// mode then ends with exit code 2.
+std::optional<BatchGpu> start_batch_gpu();
 
 // Prints one line to standard error or standard output. A missing stream is ignored.
 void print_error_line(const std::string& text);

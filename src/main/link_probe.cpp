@@ -1,9 +1,9 @@
 #include "link_probe.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
+#include "batch_render.h"
 #include "link_server.h"
 #include "studio_payload.h"
 
@@ -39,13 +39,12 @@ void sleep_seconds(std::uint64_t seconds) {
 int run_link_probe(std::uint64_t seconds) {
     auto link = start_link_server();
     if (!link) {
-        std::fprintf(stderr, "%s\n", link.error().c_str());
+        print_error_line(link.error());
         return 2;
     }
     publish_payload(**link, probe_payload());
-    std::printf("serving on 127.0.0.1:%u\n", unsigned{kLinkPort});
-    // A client watching for this line may connect at once.
-    std::fflush(stdout);
+    // Flushed at once: a client watching for this line may connect straight away.
+    print_line("serving on 127.0.0.1:" + std::to_string(kLinkPort));
     sleep_seconds(seconds);
     return 0;
 }

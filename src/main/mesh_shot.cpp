@@ -1,7 +1,6 @@
 #include "mesh_shot.h"
 
 #include "batch_render.h"
-#include "gpu_context.h"
 #include "png_write.h"
 #include "preset_lookup.h"
 #include "read_rgba.h"
@@ -21,22 +20,14 @@ int run_mesh_shot(const std::string& preset, const std::string& output,
     }
     if (shape) look->mesh.kind = *shape;
 
-    auto gpu = init_gpu();
-    if (!gpu) {
-        print_error_line(gpu.error());
-        return 2;
-    }
-    auto fx = fx_pipeline_new();
-    if (!fx) {
-        print_error_line(fx.error());
-        return 2;
-    }
+    auto gpu = start_batch_gpu();
+    if (!gpu) return 2;
     auto view = view3d_new();
     if (!view) {
         print_error_line(view.error());
         return 2;
     }
-    view3d_render(*view, *fx, *look, time, true, shot_width, shot_height);
+    view3d_render(*view, gpu->fx, *look, time, true, shot_width, shot_height);
 
     const View3dTargets& targets = view->targets;
     auto rows = read_rgba(targets.color.texture.id(), targets.width, targets.height);

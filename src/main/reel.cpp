@@ -5,8 +5,6 @@
 #include <thread>
 
 #include "batch_render.h"
-#include "fx_pipeline.h"
-#include "gpu_context.h"
 #include "png_write.h"
 #include "preset_lookup.h"
 #include "read_rgba.h"
@@ -77,16 +75,8 @@ std::size_t encoder_threads() {
 }  // namespace
 
 int run_reel(const std::string& folder) {
-    auto gpu = init_gpu();
-    if (!gpu) {
-        print_error_line(gpu.error());
-        return 2;
-    }
-    auto pipeline = fx_pipeline_new();
-    if (!pipeline) {
-        print_error_line(pipeline.error());
-        return 2;
-    }
+    auto gpu = start_batch_gpu();
+    if (!gpu) return 2;
     std::error_code ignored;  // a folder that cannot be made fails at the first write
     std::filesystem::create_directories(folder, ignored);
 
@@ -105,7 +95,7 @@ int run_reel(const std::string& folder) {
                     return 1;
                 }
                 const CellRect rect{20.0f + 420.0f * float(k), 160.0f, 400.0f, 400.0f};
-                draw_cell(*pipeline, target, fill_uniforms(*looks[k], t, BackgroundMode::DarkGround, true),
+                draw_cell(gpu->fx, target, fill_uniforms(*looks[k], t, BackgroundMode::DarkGround, true),
                           rect, k == 0);
             }
             auto rows = read_rgba(target.texture.id(), reel_width, reel_height);

@@ -1,8 +1,6 @@
 #include <charconv>
 
 #include "batch_render.h"
-#include "fx_pipeline.h"
-#include "gpu_context.h"
 #include "png_write.h"
 #include "preset_lookup.h"
 #include "read_rgba.h"
@@ -27,19 +25,11 @@ int run_sheet(const std::string& preset, const std::string& output, std::uint32_
         print_error_line(*problem);
         return 1;
     }
-    auto gpu = init_gpu();
-    if (!gpu) {
-        print_error_line(gpu.error());
-        return 2;
-    }
+    auto gpu = start_batch_gpu();
+    if (!gpu) return 2;
     if (auto problem = sheet_size_problem(cell, grid, max_texture_side())) {
         print_error_line(*problem);
         return 1;
-    }
-    auto pipeline = fx_pipeline_new();
-    if (!pipeline) {
-        print_error_line(pipeline.error());
-        return 2;
     }
 
     const std::uint32_t side = grid * cell;
@@ -49,7 +39,7 @@ int run_sheet(const std::string& preset, const std::string& output, std::uint32_
     for (std::uint32_t j = 0; j < n; ++j) {
         const float time = float(j) / float(n) * loop;
         const CellRect rect{float((j % grid) * cell), float((j / grid) * cell), float(cell), float(cell)};
-        draw_cell(*pipeline, target, fill_uniforms(*look, time, BackgroundMode::DarkGround, true),
+        draw_cell(gpu->fx, target, fill_uniforms(*look, time, BackgroundMode::DarkGround, true),
                   rect, j == 0);
     }
     auto rows = read_rgba(target.texture.id(), side, side);
