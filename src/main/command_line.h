@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "shot_option.h"
+
 struct LinkProbeRoad {
     std::uint64_t seconds = 5;
 };
@@ -27,12 +29,6 @@ struct MeshShotRoad {
 };
 struct SelfTestRoad {
     std::string folder;
-};
-// The values of "--shot": the window opens on a preset and saves one capture.
-struct ShotOption {
-    std::string preset;
-    std::string output;
-    float time = 1.0f;
 };
 struct WindowRoad {
     std::optional<ShotOption> shot;

@@ -1,0 +1,85 @@
+#pragma once
+// The editor's whole state: one App per window, made by app_new when the window opens and
+// edited in place by every panel and action on the UI thread, frame after frame.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_dialog.h"
+#include "fx_pipeline.h"
+#include "fx_target.h"
+#include "link_server.h"
+#include "link_state.h"
+#include "params.h"
+#include "view3d.h"
+
+using EditorClock = std::chrono::steady_clock;
+
+// The screenshot job of "--shot": open on a preset, capture the window once, close.
+struct ShotRequest {
+    std::string preset;    // built-in preset to show, matched exactly
+    std::string out_path;  // where the capture goes
+    // Set once the capture's write was attempted; shared with the capture callback.
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+    float time = 1.0f;               // the moment of the loop to show
+    std::uint32_t frame_count = 0;   // frames run in screenshot mode
+};
+
+// What one send to Studio published; Live compares the current state against it.
+struct LastSent {
+    Params look;
+    std::uint32_t grid = 8;
+    std::uint8_t preview_blend = 2;
+    bool mesh_tab = false;
+};
+// Looks under params_eq (a NaN never equals anything) and the other three fields.
+bool last_sent_eq(const LastSent& a, const LastSent& b);
+
+// The Texture view's GPU objects, made on the first frame with a GPU and kept.
+struct Preview2d {
+    void* texture_id = nullptr;  // the GUI's id for target (the GL texture name)
+    FxTarget target;             // 512 x 512
+    FxPipeline pipeline;         // also draws exports, sends and the ribbon's texture
+};
+
+// Shows a native file dialog; tests put a double in its place.
+using FileDialogFn = FileDialogResult (*)(FileDialogKind, const FileDialogRequest&);
+
+struct App {
+    Params look;                         // the look being edited
+    std::vector<Params> user_presets;    // the user's own presets, in file order
+    std::string status;                  // the status line; empty shows nothing
+    float play_time = 0.0f;              // preview clock, seconds; not wrapped
+    bool playing = true;
+    EditorClock::time_point last_frame;  // instant of the previous frame
+    std::uint32_t grid = 8;              // flipbook side: 1 ("Still"), 2, 4 or 8
+    float preview_fps = 30.0f;
+    bool seamless_loop = true;
+    bool as_flipbook = false;
+    bool mesh_tab = false;               // Mesh view instead of Texture view
+    std::uint8_t preview_blend = 2;      // 2 "Light (additive)", 1 "Normal"
+    bool live_send = false;
+    std::optional<EditorClock::time_point> changed_at;  // first unsent change Live saw
+    std::optional<LastSent> last_sent;
+    // The running link's state, or why it did not start (shown instead of the Studio row).
+    std::expected<std::shared_ptr<LinkState>, std::string> studio_link;
+    std::optional<std::filesystem::path> last_folder;  // where every file dialog opens
+    std::optional<ShotRequest> screenshot_request;
+    std::optional<Preview2d> preview_2d;
+    std::optional<View3d> view3d;
+    FileDialogFn show_dialog = show_file_dialog;
+};
+
+// How app_new starts the Studio link; tests give one that binds no port.
+using LinkStarter = std::expected<std::shared_ptr<LinkState>, std::string> (*)();
+
+// The start state: "Campfire", the user presets, the clock, the Studio link, then the
+// screenshot request applied (its preset, if one matches exactly, stopped at its time).
+// Does no GPU work and never fails.
+App app_new(std::optional<ShotRequest> shot, LinkStarter start_link = start_link_server);

@@ -1,0 +1,62 @@
+#pragma once
+// One frame of the editor, and what it asks of the window around it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app.h"
+
+// Present while the window draws with OpenGL 3.3 core: the GPU objects of the previews
+// live on the window's context, which is current on the UI thread. Absent on a window
+// that could only get an older context; nothing that needs the GPU runs then.
+struct GuiRenderState {};
+
+// A captured window picture: width x height RGBA rows, top row first.
+struct ShotPicture {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// What the capture callback owns: where to write, the shared done flag, and how to wake
+// the window so that the next frame runs and closes it.
+struct ShotCallbackData {
+    std::string out_path;
+    std::shared_ptr<std::atomic<bool>> done;
+    void (*wake)() = nullptr;
+};
+
+// The shell's side of one frame: what it hands in, and the requests the frame leaves.
+struct FrameHandle {
+    const GuiRenderState* gpu = nullptr;  // absent: no GPU
+    void (*wake)() = nullptr;             // makes the shell run a frame soon (any thread)
+    bool redraw_now = false;              // draw the next frame at once
+    std::optional<double> redraw_after;   // seconds; the earliest request wins
+    bool close = false;                   // close the window
+    std::optional<ShotCallbackData> screenshot;  // capture this frame, then call write_shot
+
+    void request_redraw_after(double seconds) {
+        if (!redraw_after || seconds < *redraw_after) redraw_after = seconds;
+    }
+};
+
+// One frame: clock, control panel, preview, Live resend, frame requests, screenshot mode.
+// Runs between ImGui::NewFrame and ImGui::Render.
+void app_ui(App& app, FrameHandle& frame);
+
+// The clock step of a frame: advances play_time while playing and moves last_frame.
+void advance_clock(App& app, EditorClock::time_point now);
+
+// Screenshot mode's part of a frame (app.screenshot_request must be present).
+void screenshot_step(App& app, FrameHandle& frame);
+
+// Writes the capture opaque (alpha 255) as PNG; a failure goes to standard error. Sets
+// done either way and wakes the window.
+void write_shot(const ShotCallbackData& data, const ShotPicture& picture);
+
+inline constexpr float side_panel_width = 330.0f;  // points
+inline constexpr float central_margin = 8.0f;      // points
+inline constexpr std::uint32_t shot_capture_frame = 40;

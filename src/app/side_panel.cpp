@@ -1,0 +1,108 @@
+#include <imgui.h>
+
+#include <array>
+#include <string>
+
+#include "builtin_presets.h"
+#include "panels.h"
+#include "preview_rules.h"
+#include "ui_text.h"
+#include "widgets.h"
+
+namespace {
+
+constexpr std::array<const char*, 11> effect_labels = {
+    "Flame", "Shockwave", "Orb", "Sparks", "Smoke", "Slash",
+    "Lightning", "Bubbles", "Water", "Explosion", "Breath",
+};
+
+struct GridChoice {
+    std::uint32_t side;
+    const char* label;
+};
+constexpr std::array<GridChoice, 4> grid_choices = {{{1, "Still"}, {2, "2x2"}, {4, "4x4"}, {8, "8x8"}}};
+
+void space(float points) { ImGui::Dummy(ImVec2(0, points)); }
+
+// Selectable entries, one per look, each under its own id (names may repeat).
+void preset_entries(const std::vector<Params>& looks, int id_base, std::optional<Params>& picked) {
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        ImGui::PushID(id_base + int(i));
+        if (ImGui::Selectable(looks[i].name.c_str(), false)) picked = looks[i];
+        ImGui::PopID();
+    }
+}
+
+void studio_area(App& app) {
+    strong_text("Roblox Studio");
+    if (app.studio_link) {
+        weak_text("In Studio: Quorvane VFX, Tavrelin Link on");
+    } else {
+        weak_text(app.studio_link.error().c_str());
+    }
+}
+
+}  // namespace
+
+std::optional<Params> presets_menu(const std::vector<Params>& user_presets) {
+    std::optional<Params> picked;
+    preset_entries(builtin_presets(), 0, picked);
+    if (!user_presets.empty()) {
+        ImGui::Separator();
+        preset_entries(user_presets, 1000, picked);
+    }
+    return picked;
+}
+
+void preset_combo(Params& look, const std::vector<Params>& user_presets, float& play_time) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Preset");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(190);
+    if (ImGui::BeginCombo("##preset", look.name.c_str(), ImGuiComboFlags_HeightLarge)) {
+        if (auto picked = presets_menu(user_presets)) {
+            look = std::move(*picked);
+            play_time = 0.0f;
+        }
+        ImGui::EndCombo();
+    }
+}
+
+void effect_row(std::uint32_t shown, std::uint32_t& effect) {
+    WrapRow row;
+    const ImVec2 label = ImGui::CalcTextSize("Effect");
+    row.next(label.x);
+    ImGui::TextUnformatted("Effect");
+    for (std::uint32_t i = 0; i < effect_labels.size(); ++i) {
+        row.next(ImGui::CalcTextSize(effect_labels[i]).x);
+        if (chip(effect_labels[i], shown == i)) effect = i;
+    }
+}
+
+void flipbook_grid_row(std::uint32_t& grid) {
+    ImGui::TextUnformatted("Flipbook");
+    for (const GridChoice& choice : grid_choices) {
+        ImGui::SameLine();
+        if (chip(choice.label, grid == choice.side)) grid = choice.side;
+    }
+}
+
+void side_panel(App& app, const GuiRenderState* gpu) {
+    (void)gpu;
+    space(6);
+    preset_combo(app.look, app.user_presets, app.play_time);
+    ImGui::Separator();
+    effect_row(app.look.effect, app.look.effect);
+
+    ImGui::Separator();
+    strong_text("Export");
+    flipbook_grid_row(app.grid);
+    weak_text(export_size_text(app.grid).c_str());
+
+    space(6);
+    studio_area(app);
+    if (!app.status.empty()) {
+        space(4);
+        small_text(app.status.c_str());
+    }
+}
