@@ -59,7 +59,7 @@ void preset_combo(Params& look, const std::vector<Params>& user_presets, float& 
     ImGui::TextUnformatted("Preset");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(190);
-    if (ImGui::BeginCombo("##preset", look.name.c_str(), ImGuiComboFlags_HeightLarge)) {
+    if (ImGui::BeginCombo("##preset", look.name.c_str(), ImGuiComboFlags_HeightLargest)) {
         if (auto picked = presets_menu(user_presets)) {
             look = std::move(*picked);
             play_time = 0.0f;

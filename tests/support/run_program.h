@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: runs a program with arguments and extra environment, capturing its
 // standard output, standard error and exit code.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,24 @@ struct ProgramResult {
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// A program started in the background; its output is collected when it ends.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& env = {});
+    ~RunningProgram();  // kills the program if it still runs
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Waits up to `seconds` for the end; nothing when it still runs then.
+    std::optional<ProgramResult> wait(double seconds);
+
+private:
+    int pid_ = -1;
+    std::string out_path_, err_path_;
+};
 
 // An environment under which EGL finds no driver at all: the GPU layer cannot start.
 inline const std::vector<std::pair<std::string, std::string>> no_gpu_env = {

@@ -1,0 +1,200 @@
+// The preview panel: its time and sizes, the Texture view on the real renderer, and the
+// options row under it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "editor_fixture.h"
+#include "fx_render.h"
+#include "fx_uniforms.h"
+#include "preview_rules.h"
+#include "read_rgba.h"
+#include "ui_driver.h"
+
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+TEST(PreviewRules, SaturatingConversion) {
+    const struct {
+        float in;
+        std::uint32_t out;
+    } cases[] = {
+        {0.0f, 0}, {29.9f, 29}, {30.0f, 30}, {-0.5f, 0}, {-7.0f, 0}, {nan, 0},
+        {4294967040.0f, 4294967040u}, {4294967296.0f, 4294967295u}, {inf, 4294967295u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(saturating_u32(c.in), c.out) << c.in;
+}
+
+TEST(PreviewRules, PreviewTime) {
+    const struct {
+        float play_time, fps;
+        std::uint32_t grid;
+        float loop_len;
+        bool as_flipbook;
+        float time;
+    } cases[] = {
+        {1.0f, 30, 8, 2.0f, true, 30.0f / 64.0f * 2.0f},  // frame 30 of 64
+        {1.0f, 30, 4, 2.0f, true, 14.0f / 16.0f * 2.0f},  // k = 30, frame 30 mod 16
+        {7.3f, 30, 1, 2.0f, true, 0.0f},                  // a still stands at the start
+        {-3.0f, 30, 8, 2.0f, true, 0.0f},
+        {nan, 30, 8, 2.0f, true, 0.0f},
+        {1.0f, 30, 8, 0.0f, true, 30.0f / 64.0f * 0.1f},  // loop lengths below 0.1 count as 0.1
+        {1.0f, 30, 8, nan, true, 30.0f / 64.0f * 0.1f},
+        {12.75f, 30, 8, 2.0f, false, 12.75f},            // not wrapped without the flipbook
+        {-1.0f, 30, 8, 2.0f, false, -1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(preview_time(c.play_time, c.fps, c.grid, c.loop_len, c.as_flipbook), c.time)
+            << c.play_time << " " << c.grid << " " << c.loop_len;
+}
+
+TEST(PreviewRules, CellAndImageSizes) {
+    EXPECT_EQ(preview_cell_size(1, true), 512u);
+    EXPECT_EQ(preview_cell_size(2, true), 512u);
+    EXPECT_EQ(preview_cell_size(4, true), 256u);
+    EXPECT_EQ(preview_cell_size(8, true), 128u);
+    EXPECT_EQ(preview_cell_size(8, false), 512u);
+
+    EXPECT_EQ(preview_image_side(700, 900), 700);
+    EXPECT_EQ(preview_image_side(900, 700), 630);
+    EXPECT_EQ(preview_image_side(50, 50), 128) << "never below 128 points";
+    EXPECT_EQ(preview_image_side(500, nan), 500) << "no height: the width decides";
+    EXPECT_EQ(preview_image_side(nan, nan), 128);
+}
+
+TEST(PreviewRules, SliderTimeWrapsIntoTheLoop) {
+    EXPECT_FLOAT_EQ(wrapped_time(5.5f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(wrapped_time(-0.5f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(wrapped_time(0.75f, 2.0f), 0.75f);
+}
+
+using PreviewPanel = EditorTest;
+
+TEST_F(PreviewPanel, WithoutAGpuOnlyTheMessageShows) {
+    App app = make_app();
+    UiDriver ui(false);
+    ui.frame(app);
+    EXPECT_TRUE(ui.shows("This window needs a GPU (OpenGL)."));
+    EXPECT_FALSE(ui.shows("Texture"));
+    EXPECT_FALSE(ui.shows("Mesh"));
+    EXPECT_FALSE(ui.shows("Seamless loop"));
+    EXPECT_FALSE(app.preview_2d);
+    EXPECT_TRUE(ui.shows("Flipbook")) << "the control panel still works";
+}
+
+// What the Texture view must have drawn: the same cell drawn into a fresh target.
+RgbaRows expected_cell(const App& app, float time, std::uint32_t cell, BackgroundMode background) {
+    const FxTarget target = make_target(512);
+    draw_cell(app.preview_2d->pipeline, target, fill_uniforms(app.look, time, background, app.seamless_loop),
+              CellRect{0, 0, float(cell), float(cell)}, true);
+    return *read_rgba(target.texture.id(), 512, 512);
+}
+
+TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTargetEveryFrame) {
+    App app = make_app();
+    UiDriver ui(true);
+    ASSERT_TRUE(ui.has_gpu());
+    app.playing = false;
+    app.play_time = 0.7f;
+    ui.frame(app);
+    ASSERT_TRUE(app.preview_2d);
+    const void* id = app.preview_2d->texture_id;
+    EXPECT_EQ(id, reinterpret_cast<void*>(std::uintptr_t(app.preview_2d->target.texture.id())));
+    EXPECT_EQ(*read_rgba(app.preview_2d->target.texture.id(), 512, 512),
+              expected_cell(app, 0.7f, 512, BackgroundMode::Additive));
+
+    // Normal ground, flipbook frames of an 8 x 8 sheet: frame 30 of 64 in a 128-pixel cell.
+    app.preview_blend = 1;
+    app.as_flipbook = true;
+    app.play_time = 1.0f;
+    ui.frame(app);
+    EXPECT_EQ(app.preview_2d->texture_id, id) << "made once";
+    EXPECT_EQ(*read_rgba(app.preview_2d->target.texture.id(), 512, 512),
+              expected_cell(app, 30.0f / 64.0f * 2.0f, 128, BackgroundMode::Normal));
+}
+
+TEST_F(PreviewPanel, PauseStopsFrameRequestsAndPlayGoesOnWithoutAJump) {
+    App app = make_app();
+    UiDriver ui(true);
+    EXPECT_TRUE(ui.frame(app).redraw_now) << "playing animates";
+    ui.click(app, "Pause");
+    EXPECT_FALSE(app.playing);
+    const FrameHandle paused = ui.frame(app);
+    EXPECT_FALSE(paused.redraw_now);
+    EXPECT_FALSE(paused.redraw_after);
+    const float held = app.play_time;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ui.frames(app, 2);
+    EXPECT_EQ(app.play_time, held);
+    ui.click(app, "Play");
+    EXPECT_TRUE(app.playing);
+    ui.frame(app);
+    EXPECT_GT(app.play_time, held);
+    EXPECT_LT(app.play_time, held + 0.25f) << "the pause is not added";
+}
+
+TEST_F(PreviewPanel, TimeSliderPausesAndSetsTheTimeItShows) {
+    App app = make_app();
+    UiDriver ui(true);
+    app.play_time = 5.5f;  // wraps to 1.5 of the 2-second loop
+    app.playing = false;
+    ui.frame(app);
+    const auto shown = ui.beside("Pause") ? ui.beside("Pause") : ui.beside("Play");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text, "1.50 s");
+    EXPECT_EQ(app.play_time, 5.5f) << "merely showing leaves the clock unwrapped";
+
+    app.playing = true;
+    ui.frame(app);
+    const TextRun slider = *ui.beside("Pause");
+    ui.drag(app, slider.centre(), ImVec2(-200, 0));
+    EXPECT_FALSE(app.playing);
+    EXPECT_EQ(app.play_time, 0.0f) << "dragged to the slider's start";
+}
+
+TEST_F(PreviewPanel, FpsValueIsDisabledUntilAsFlipbookIsOn) {
+    App app = make_app();
+    UiDriver ui(true);
+    ui.frame(app);
+    ASSERT_TRUE(ui.find("30 fps"));
+    EXPECT_TRUE(UiDriver::looks_disabled(*ui.find("30 fps")));
+    ui.drag(app, ui.find("30 fps")->centre(), ImVec2(40, 0));
+    EXPECT_EQ(app.preview_fps, 30.0f);
+
+    ui.click(app, "As flipbook");
+    EXPECT_TRUE(app.as_flipbook);
+    EXPECT_FALSE(UiDriver::looks_disabled(*ui.find("30 fps"))) << "enabled in the frame of the click";
+    ui.drag(app, ui.find("30 fps")->centre(), ImVec2(400, 0));
+    EXPECT_EQ(app.preview_fps, 60.0f) << "held at 60";
+}
+
+TEST_F(PreviewPanel, SwitchesAndGroundChoice) {
+    App app = make_app();
+    UiDriver ui(true);
+    ui.frame(app);
+    ui.click(app, "Seamless loop");
+    EXPECT_FALSE(app.seamless_loop);
+    ui.click(app, "Light (additive)");
+    ui.frame(app);
+    ui.click(app, "Normal");
+    EXPECT_EQ(app.preview_blend, 1);
+    ui.frame(app);
+    EXPECT_TRUE(ui.shows("Normal"));
+    EXPECT_FALSE(ui.shows("Light (additive)"));
+
+    ui.move_to(app, ui.find("Mesh")->centre());
+    ui.frame(app);
+    EXPECT_TRUE(ui.shows("The texture on a ribbon around an R15 character")) << ui.describe();
+    ui.click(app, "Mesh");
+    EXPECT_TRUE(app.mesh_tab);
+    ui.click(app, "Mesh");
+    EXPECT_TRUE(app.mesh_tab) << "a click on the selected view changes nothing";
+    ui.click(app, "Texture");
+    EXPECT_FALSE(app.mesh_tab);
+}
+
+}  // namespace

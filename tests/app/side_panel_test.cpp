@@ -1,0 +1,183 @@
+// The control panel's own rows, driven headlessly: the preset box, the effect row, the
+// flipbook row with its size label, the Studio area and the status line.
+#include <gtest/gtest.h>
+
+#include "builtin_presets.h"
+#include "editor_fixture.h"
+#include "ui_driver.h"
+
+namespace {
+
+using SidePanel = EditorTest;
+
+const ImVec2 nowhere(5, 2990);  // a point over no widget
+
+Params builtin(std::string_view name) {
+    for (Params& p : builtin_presets())
+        if (p.name == name) return p;
+    return {};
+}
+
+std::vector<std::string> builtin_names() {
+    std::vector<std::string> names;
+    for (const Params& p : builtin_presets()) names.push_back(p.name);
+    return names;
+}
+
+// Opens the preset box by clicking its face (the look's name beside "Preset").
+void open_preset_box(UiDriver& ui, App& app) {
+    ui.frame(app);
+    const auto face = ui.beside("Preset");
+    ASSERT_TRUE(face);
+    ui.click_at(app, face->centre());
+    ui.frame(app);  // a popup opens on the frame after the click
+}
+
+TEST_F(SidePanel, PresetBoxListsTheBuiltInsThenTheUserPresetsAfterASeparator) {
+    for (const int user_count : {0, 2}) {
+        App app = make_app();
+        for (int i = 0; i < user_count; ++i) {
+            app.user_presets.push_back(builtin_presets()[3]);
+            app.user_presets.back().name = "Mine " + std::to_string(i);
+        }
+        UiDriver ui;
+        open_preset_box(ui, app);
+        // The list hangs below the box, its entries left-aligned with the box's face.
+        const TextRun face = *ui.beside("Preset");
+        std::vector<std::string> listed;
+        std::vector<float> tops;
+        for (const TextRun& run : ui.texts()) {
+            if (run.min.y <= face.max.y || std::abs(run.min.x - face.min.x) > 3) continue;
+            listed.push_back(run.text);
+            tops.push_back(run.min.y);
+        }
+        std::vector<std::string> expected = builtin_names();
+        for (int i = 0; i < user_count; ++i) expected.push_back("Mine " + std::to_string(i));
+        EXPECT_EQ(listed, expected);
+        if (user_count > 0) {
+            const float step = tops[1] - tops[0];
+            EXPECT_GT(tops[19] - tops[18], step + 2) << "a separator parts the user presets";
+        }
+    }
+}
+
+TEST_F(SidePanel, PickingAPresetReplacesTheLookAndRestartsTheClockEvenForTheSameOne) {
+    App app = make_app();
+    UiDriver ui;
+    for (const char* name : {"Toon Boom", "Toon Boom", "Campfire"}) {
+        app.playing = false;
+        app.play_time = 5.5f;
+        app.look.flow = 3.0f;
+        open_preset_box(ui, app);
+        ui.click(app, name, ui.count(name) - 1);
+        EXPECT_TRUE(params_eq(app.look, builtin(name))) << name;
+        EXPECT_EQ(app.play_time, 0.0f) << name;
+        ui.frame(app);
+        EXPECT_EQ(ui.beside("Preset")->text, name) << "the closed box shows the picked name";
+    }
+    app.look.name = "Typed by hand";
+    ui.frame(app);
+    EXPECT_EQ(ui.beside("Preset")->text, "Typed by hand");
+}
+
+TEST_F(SidePanel, TwoUserPresetsOfOneNamePickTheirOwnLooks) {
+    App app = make_app();
+    Params a = builtin_presets()[1], b = builtin_presets()[2];
+    a.name = b.name = "Twin";
+    app.user_presets = {a, b};
+    UiDriver ui;
+    open_preset_box(ui, app);
+    const auto first = ui.find("Twin");
+    ASSERT_TRUE(first);
+    ui.click_at(app, ImVec2(first->centre().x, first->centre().y + (first->max.y - first->min.y) + 6));
+    EXPECT_TRUE(params_eq(app.look, b));
+}
+
+TEST_F(SidePanel, EffectRowSelectsTheLooksEffectAndAClickChangesOnlyTheEffect) {
+    App app = make_app();
+    UiDriver ui;
+    ui.frame(app);
+    EXPECT_TRUE(ui.selected("Flame"));
+    const Params before = app.look;
+    ui.click(app, "Explosion");
+    ui.move_to(app, nowhere);
+    EXPECT_EQ(app.look.effect, 9u);
+    Params expected = before;
+    expected.effect = 9;
+    EXPECT_TRUE(params_eq(app.look, expected));
+    EXPECT_TRUE(ui.selected("Explosion"));
+    EXPECT_FALSE(ui.selected("Flame"));
+
+    app.look.effect = 11;  // read from a file: no effect is selected
+    ui.frame(app);
+    for (const char* name : {"Flame", "Shockwave", "Orb", "Sparks", "Smoke", "Slash", "Lightning", "Bubbles",
+                             "Water", "Explosion", "Breath"})
+        EXPECT_FALSE(ui.selected(name)) << name;
+}
+
+TEST_F(SidePanel, FlipbookRowAndSizeLabel) {
+    const struct {
+        std::uint32_t grid;
+        const char* chip;
+        const char* size;
+    } cases[] = {
+        {1, "Still", "1024 x 1024, one picture"},
+        {2, "2x2", "1024 x 1024, 4 frames of 512 px"},
+        {4, "4x4", "1024 x 1024, 16 frames of 256 px"},
+        {8, "8x8", "1024 x 1024, 64 frames of 128 px"},
+    };
+    App app = make_app();
+    UiDriver ui;
+    for (const auto& c : cases) {
+        app.grid = c.grid;
+        ui.frame(app);
+        EXPECT_TRUE(ui.selected(c.chip)) << c.chip;
+        const auto size = ui.find(c.size);
+        ASSERT_TRUE(size) << c.size;
+        EXPECT_TRUE(UiDriver::looks_disabled(*size)) << "the size label is weak";
+        for (const auto& other : cases)
+            if (other.grid != c.grid) EXPECT_FALSE(ui.selected(other.chip));
+    }
+    for (const auto& c : cases) {
+        ui.click(app, c.chip);
+        EXPECT_EQ(app.grid, c.grid);
+    }
+}
+
+TEST_F(SidePanel, StudioAreaShowsTheHintWhileTheLinkRunsAndElseTheLinksError) {
+    App app = make_app();
+    UiDriver ui;
+    ui.frame(app);
+    ASSERT_TRUE(ui.find("Roblox Studio"));
+    EXPECT_EQ(ui.find("Roblox Studio")->face, 1) << "strong";
+    ASSERT_TRUE(ui.find("In Studio: Quorvane VFX, Tavrelin Link on"));
+    EXPECT_TRUE(UiDriver::looks_disabled(*ui.find("In Studio: Quorvane VFX, Tavrelin Link on")));
+
+    const std::string error = "Studio link: port 7831 is busy (Address already in use (os error 98))";
+    app.studio_link = std::unexpected(error);
+    ui.frame(app);
+    EXPECT_FALSE(ui.shows("In Studio: Quorvane VFX, Tavrelin Link on"));
+    std::string shown;
+    for (const std::string& text : ui.texts_between("Roblox Studio", "\x01")) shown += text + " ";
+    EXPECT_NE(shown.find("port 7831 is busy"), std::string::npos) << shown;
+}
+
+TEST_F(SidePanel, StatusLineInSmallTypeAfterFourPointsOrNothingWhenEmpty) {
+    App app = make_app();
+    UiDriver ui;
+    ui.frame(app);
+    const TextRun hint = *ui.find("In Studio: Quorvane VFX, Tavrelin Link on");
+    EXPECT_EQ(ui.texts_between("In Studio: Quorvane VFX, Tavrelin Link on", "\x01").size(), 1u)
+        << "nothing follows the hint";
+
+    app.status = "Saved preset to somewhere";
+    ui.frame(app);
+    const auto status = ui.find("Saved preset to somewhere");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->face, 2) << "small";
+    const float gap = status->min.y - hint.max.y;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_NEAR(gap, 4 + 2 * spacing, 3.0f);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Test helpers for real windows: a private Xvfb server started by the test, and a few
+// questions about a client's top-level window asked through Xlib.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Xvfb on the first free display number, 1600 x 1000 x 24; stopped with the object.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool running() const { return pid_ > 0 && !name_.empty(); }
+    const std::string& name() const { return name_; }  // ":N", for DISPLAY
+
+private:
+    int pid_ = -1;
+    std::string name_;
+};
+
+struct X11WindowInfo {
+    unsigned long id = 0;
+    std::string title;
+    std::string wm_instance, wm_class;
+    int width = 0, height = 0;
+    std::uint32_t icon_width = 0, icon_height = 0;  // the first picture of _NET_WM_ICON
+};
+
+// Waits up to `seconds` for a mapped top-level window whose WM_CLASS class is `wm_class`.
+std::optional<X11WindowInfo> wait_for_window(const std::string& display, const std::string& wm_class,
+                                             double seconds);
+// Sends the window manager's close request (WM_DELETE_WINDOW), as a close button would.
+bool request_close(const std::string& display, unsigned long window);
