@@ -6,6 +6,7 @@
 #include "command_line_split.h"
 #include "link_probe.h"
 #include "mesh_shot.h"
+#include "self_test.h"
 #include "unbuilt_roads.h"
 
 namespace {

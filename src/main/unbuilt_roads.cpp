@@ -2,5 +2,4 @@
 
 #include "unavailable.h"
 
-int run_self_test(const std::string&) { return mode_unavailable("--self-test"); }
 int run_window(const std::optional<ShotOption>&) { return mode_unavailable("the editor window"); }

@@ -5,5 +5,4 @@
 
 #include "command_line.h"
 
-int run_self_test(const std::string& folder);
 int run_window(const std::optional<ShotOption>& shot);
