@@ -1,29 +1,12 @@
 #include "batch_render.h"
 
-#include <cstdio>
-
-void print_error_line(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-}
-
-void print_line(const std::string& text) {
-    std::fprintf(stdout, "%s\n", text.c_str());
-    std::fflush(stdout);
-}
-
-std::optional<BatchGpu> start_batch_gpu() {
-    auto context = init_gpu();
-    if (!context) {
-        print_error_line(context.error());
+std::optional<WindowlessGpu> start_batch_gpu() {
+    auto gpu = windowless_gpu_new();
+    if (!gpu) {
+        print_error_line(gpu.error());
         return std::nullopt;
     }
-    auto fx = fx_pipeline_new();
-    if (!fx) {
-        print_error_line(fx.error());
-        return std::nullopt;
-    }
-    return BatchGpu{std::move(*context), std::move(*fx)};
+    return std::move(*gpu);
 }
 
 std::optional<std::string> sheet_size_problem(std::uint32_t cell, std::uint32_t grid,

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "fx_pipeline.h"
-#include "gpu_context.h"
+#include "print_line.h"
+#include "windowless_gpu.h"
 
 // 360 frames, 1280 x 720, three presets side by side per group of 90: "0000.png" ...
 int run_reel(const std::string& folder);
@@ -29,15 +29,6 @@ std::optional<std::string> sheet_size_problem(std::uint32_t cell, std::uint32_t 
                                               std::uint32_t max_side);
 inline constexpr std::uint32_t default_max_texture_side = 8192;
 
-// The windowless GPU context with its fx pipeline (destroyed before the context).
-struct BatchGpu {
-    GpuContext context;
-    FxPipeline fx;
-};
 // Starts the GPU for a batch mode, or prints why it cannot and gives nothing: the
 // mode then ends with exit code 2.
-std::optional<BatchGpu> start_batch_gpu();
-
-// Prints one line to standard error or standard output. A missing stream is ignored.
-void print_error_line(const std::string& text);
-void print_line(const std::string& text);
+std::optional<WindowlessGpu> start_batch_gpu();

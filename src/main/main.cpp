@@ -7,7 +7,7 @@
 #include "link_probe.h"
 #include "mesh_shot.h"
 #include "run_window.h"
-#include "unbuilt_roads.h"
+#include "self_test.h"
 
 namespace {
 

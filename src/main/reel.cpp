@@ -1,9 +1,6 @@
-#include <algorithm>
-#include <deque>
 #include <filesystem>
-#include <future>
-#include <thread>
 
+#include "background_writes.h"
 #include "batch_render.h"
 #include "png_write.h"
 #include "preset_lookup.h"
@@ -31,47 +28,6 @@ std::string frame_path(const std::string& folder, int frame) {
     return (std::filesystem::path(folder) / name).string();
 }
 
-// Frames are encoded on other threads while the next one renders; at most
-// `limit` are in flight, and the first failure in frame order is reported.
-class FrameWriter {
-public:
-    explicit FrameWriter(std::size_t limit) : limit_(limit) {}
-
-    bool submit(std::string path, RgbaRows rows) {
-        if (pending_.size() >= limit_ && !finish_oldest()) return false;
-        pending_.push_back(std::async(std::launch::async, [path = std::move(path), rows = std::move(rows)]() mutable {
-            fill_ground(rows);
-            return write_png(path, reel_width, reel_height, rows);
-        }));
-        return true;
-    }
-
-    bool finish_all() {
-        bool ok = true;
-        while (!pending_.empty()) ok = finish_oldest() && ok;
-        return ok;
-    }
-
-    const std::string& error() const { return error_; }
-
-private:
-    bool finish_oldest() {
-        auto result = pending_.front().get();
-        pending_.pop_front();
-        if (!result && error_.empty()) error_ = result.error();
-        return bool(result);
-    }
-
-    std::size_t limit_;
-    std::deque<std::future<std::expected<void, std::string>>> pending_;
-    std::string error_;
-};
-
-std::size_t encoder_threads() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(cores - 1, 1, 6);
-}
-
 }  // namespace
 
 int run_reel(const std::string& folder) {
@@ -81,7 +37,8 @@ int run_reel(const std::string& folder) {
     std::filesystem::create_directories(folder, ignored);
 
     FxTarget target = make_target(reel_width, reel_height);
-    FrameWriter writer(encoder_threads());
+    // Frames are encoded on other threads while the next one renders.
+    BackgroundWrites writer(background_write_threads());
     int frame = 0;
     for (const ReelGroup& group : reel_groups) {
         std::array<std::optional<Params>, 3> looks;
@@ -104,7 +61,11 @@ int run_reel(const std::string& folder) {
                 print_error_line(rows.error());
                 return 1;
             }
-            if (!writer.submit(frame_path(folder, frame), std::move(*rows))) {
+            writer.submit([path = frame_path(folder, frame), rows = std::move(*rows)]() mutable {
+                fill_ground(rows);
+                return write_png(path, reel_width, reel_height, rows);
+            });
+            if (!writer.error().empty()) {
                 writer.finish_all();
                 print_error_line(writer.error());
                 return 1;

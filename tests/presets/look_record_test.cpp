@@ -6,6 +6,7 @@
 #include <set>
 
 #include "builtin_presets.h"
+#include "file_stem.h"
 #include "params.h"
 
 namespace {
@@ -279,6 +280,27 @@ TEST(BuiltinPresets, EveryCallIsAFreshList) {
     EXPECT_EQ(second[3].glow, 1.0f);
     const auto third = builtin_presets();
     for (std::size_t i = 0; i < second.size(); ++i) EXPECT_TRUE(params_eq(second[i], third[i]));
+}
+
+TEST(FileStem, OneCharacterPerCharacterOfTheName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Spirit Flame", "spirit_flame"},
+        {"Fire #2", "fire__2"},
+        {"Fuego \u00e9", "fuego__"},         // two bytes, one character
+        {"\u706b\U0001F525x", "__x"},       // three and four bytes
+        {"AZaz09", "azaz09"},
+        {"@[`{/:", "______"},               // the neighbours of the kept ranges
+        {"", ""},
+    };
+    for (const auto& [name, stem] : cases) EXPECT_EQ(file_stem(name), stem) << name;
+}
+
+TEST(FileStem, BuiltInPresetStemsAreDistinct) {
+    std::set<std::string> stems;
+    for (const Params& p : builtin_presets()) stems.insert(file_stem(p.name));
+    EXPECT_EQ(stems.size(), 19u);
+    EXPECT_TRUE(stems.contains("campfire"));
+    EXPECT_TRUE(stems.contains("toon_boom"));
 }
 
 }  // namespace
