@@ -1,0 +1,108 @@
+// One frame's own work: the clock, the frame requests and the screenshot mode.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "editor_fixture.h"
+#include "png_read.h"
+#include "ui_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using FrameRules = EditorTest;
+
+TEST_F(FrameRules, ClockAdvancesOnlyWhilePlayingAndNeverBackwards) {
+    App app = make_app();
+    const auto start = app.last_frame;
+    advance_clock(app, start + 1500ms);
+    EXPECT_FLOAT_EQ(app.play_time, 1.5f);
+    app.playing = false;
+    advance_clock(app, start + 10s);
+    EXPECT_FLOAT_EQ(app.play_time, 1.5f);
+    EXPECT_EQ(app.last_frame, start + 10s) << "the paused clock still moves its mark";
+    app.playing = true;
+    advance_clock(app, start + 10s + 250ms);
+    EXPECT_FLOAT_EQ(app.play_time, 1.75f) << "no jump by the paused time";
+    advance_clock(app, start + 9s);
+    EXPECT_FLOAT_EQ(app.play_time, 1.75f) << "a clock reading earlier adds nothing";
+    EXPECT_EQ(app.last_frame, start + 9s);
+}
+
+TEST_F(FrameRules, FramesAreRequestedWhilePlayingOrInScreenshotModeOnly) {
+    App app = make_app();
+    UiDriver ui;
+    EXPECT_TRUE(ui.frame(app).redraw_now);
+    app.playing = false;
+    const FrameHandle idle = ui.frame(app);
+    EXPECT_FALSE(idle.redraw_now);
+    EXPECT_FALSE(idle.redraw_after);
+    EXPECT_FALSE(idle.close);
+
+    App shot = make_app(ShotRequest{.preset = "Campfire", .out_path = "x.png", .time = 1.0f});
+    EXPECT_FALSE(shot.playing);
+    EXPECT_TRUE(ui.frame(shot).redraw_now);
+}
+
+TEST_F(FrameRules, CaptureIsAskedOnFrameFortyAndTheWindowClosesAfterTheWrite) {
+    App app = make_app(ShotRequest{.preset = "Campfire", .out_path = "x.png", .time = 1.0f});
+    UiDriver ui;
+    for (std::uint32_t n = 1; n < 40; ++n) {
+        const FrameHandle frame = ui.frame(app);
+        ASSERT_FALSE(frame.screenshot) << "frame " << n;
+        ASSERT_FALSE(frame.close);
+    }
+    const FrameHandle capture = ui.frame(app);
+    ASSERT_TRUE(capture.screenshot);
+    EXPECT_EQ(capture.screenshot->out_path, "x.png");
+    EXPECT_EQ(capture.screenshot->done, app.screenshot_request->done) << "the flag is shared";
+    EXPECT_EQ(app.screenshot_request->frame_count, 40u);
+
+    const FrameHandle waiting = ui.frame(app);  // the write has not happened yet
+    EXPECT_FALSE(waiting.screenshot);
+    EXPECT_FALSE(waiting.close);
+    app.screenshot_request->done->store(true);
+    const FrameHandle closing = ui.frame(app);
+    EXPECT_TRUE(closing.close);
+    EXPECT_FALSE(closing.screenshot);
+    EXPECT_EQ(app.screenshot_request->frame_count, 42u);
+}
+
+int wakes = 0;
+void count_wake() { ++wakes; }
+
+TEST_F(FrameRules, WriteShotMakesTheCaptureOpaqueAndKeepsItsColours) {
+    ShotPicture picture{3, 2, {}};
+    for (std::uint8_t i = 0; i < 6; ++i) picture.rgba.insert(picture.rgba.end(), {std::uint8_t(i * 40), 7, 200, std::uint8_t(i * 50)});
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    wakes = 0;
+    const std::string path = (dir_ / "shot.png").string();
+    write_shot(ShotCallbackData{path, done, count_wake}, picture);
+    EXPECT_TRUE(done->load());
+    EXPECT_EQ(wakes, 1);
+    const DecodedPng png = read_png_file(path);
+    ASSERT_EQ(png.error, "");
+    ASSERT_EQ(png.width, 3u);
+    ASSERT_EQ(png.height, 2u);
+    for (std::size_t p = 0; p < 6; ++p) {
+        EXPECT_EQ(png.rgba[p * 4 + 0], picture.rgba[p * 4 + 0]);
+        EXPECT_EQ(png.rgba[p * 4 + 1], 7);
+        EXPECT_EQ(png.rgba[p * 4 + 2], 200);
+        EXPECT_EQ(png.rgba[p * 4 + 3], 255);
+    }
+}
+
+TEST_F(FrameRules, AFailedCaptureWriteIsPrintedAndStillEndsTheShot) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    wakes = 0;
+    const std::string path = (dir_ / "missing" / "shot.png").string();
+    ::testing::internal::CaptureStderr();
+    write_shot(ShotCallbackData{path, done, count_wake}, ShotPicture{1, 1, {1, 2, 3, 4}});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_TRUE(done->load());
+    EXPECT_EQ(wakes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The real window on a private Xvfb: what only a window shows (title, size, class, icon,
+// the capture of "--shot") and that it closes as the user or the screenshot mode asks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "png_read.h"
+#include "run_program.h"
+#include "x11_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xvfb_.running()) << "Xvfb did not start";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(TAVRELIN_TEST_OUT) / "window" / info->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    std::vector<std::pair<std::string, std::string>> env() const {
+        return {{"DISPLAY", xvfb_.name()}, {"APPDATA", dir_.string()}};
+    }
+
+    XvfbServer xvfb_;
+    fs::path dir_;
+};
+
+std::uint8_t channel(const DecodedPng& png, std::uint32_t x, std::uint32_t y, int c) {
+    return png.rgba[(std::size_t(y) * png.width + x) * 4 + std::size_t(c)];
+}
+
+TEST_F(RealWindow, ShotWritesAnOpaqueCaptureOfPanelAndPreviewAndCloses) {
+    const fs::path shot = dir_ / "s.png";
+    const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Toon Boom", shot.string(), "1.0"}, env());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DecodedPng png = read_png_file(shot.string());
+    ASSERT_EQ(png.error, "");
+    ASSERT_EQ(png.width, 1440u);
+    ASSERT_EQ(png.height, 900u);
+    for (std::size_t i = 3; i < png.rgba.size(); i += 4) ASSERT_EQ(png.rgba[i], 255) << "opaque";
+
+    // The right 330 points are the panel: its ground is flat except where text is.
+    const std::uint32_t panel_left = 1440 - 330;
+    std::size_t panel_ground = 0, panel_pixels = 0;
+    const std::uint8_t ground = channel(png, 1435, 895, 0);
+    for (std::uint32_t y = 0; y < 900; y += 3)
+        for (std::uint32_t x = panel_left + 2; x < 1440; x += 3, ++panel_pixels)
+            panel_ground += channel(png, x, y, 0) == ground;
+    EXPECT_GT(double(panel_ground) / double(panel_pixels), 0.6);
+
+    // The preview shows Toon Boom's bright explosion left of the panel: many warm pixels
+    // (red well above blue), which neither the panel nor the checker ground has.
+    std::size_t warm = 0;
+    for (std::uint32_t y = 0; y < 900; y += 2)
+        for (std::uint32_t x = 0; x < panel_left; x += 2)
+            warm += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+    EXPECT_GT(warm, 5000u);
+    std::size_t warm_in_panel = 0;
+    for (std::uint32_t y = 0; y < 900; y += 2)
+        for (std::uint32_t x = panel_left + 2; x < 1440; x += 2)
+            warm_in_panel += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+    EXPECT_LT(warm_in_panel, warm / 20);
+}
+
+TEST_F(RealWindow, ShotIntoAMissingFolderPrintsTheErrorAndStillCloses) {
+    const fs::path shot = dir_ / "missing" / "s.png";
+    const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Campfire", shot.string()}, env());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.err.find(shot.string() + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(os error 2)"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(RealWindow, OpensTitledWithItsClassAndIconAndClosesOnRequest) {
+    RunningProgram editor(TAVRELIN_EXE, {}, env());
+    ASSERT_TRUE(editor.started());
+    const auto window = wait_for_window(xvfb_.name(), "quorvane-tavrelin", 30);
+    ASSERT_TRUE(window) << "no window appeared";
+    EXPECT_EQ(window->title, "Quorvane Tavrelin 0.2.0");
+    EXPECT_EQ(window->wm_instance, "quorvane-tavrelin");
+    EXPECT_EQ(window->width, 1100);
+    EXPECT_EQ(window->height, 760);
+    EXPECT_EQ(window->icon_width, 256u);
+    EXPECT_EQ(window->icon_height, 256u);
+    ASSERT_TRUE(request_close(xvfb_.name(), window->id));
+    const auto ended = editor.wait(20);
+    ASSERT_TRUE(ended) << "the window did not close";
+    EXPECT_EQ(ended->exit_code, 0) << ended->err;
+}
+
+TEST_F(RealWindow, WithoutACoreContextThePanelStillOpensAndThePreviewAsksForAGpu) {
+    // Mesa then offers at most OpenGL 3.0: no 3.3 core context, but a window.
+    auto legacy = env();
+    legacy.emplace_back("MESA_GL_VERSION_OVERRIDE", "3.0");
+    const fs::path shot = dir_ / "legacy.png";
+    const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Campfire", shot.string()}, legacy);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DecodedPng png = read_png_file(shot.string());
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, 1440u);
+    std::size_t warm = 0;  // no effect is drawn
+    for (std::size_t i = 0; i < png.rgba.size(); i += 4)
+        warm += png.rgba[i] > 180 && png.rgba[i + 2] + 60 < png.rgba[i];
+    EXPECT_LT(warm, 200u);
+}
+
+TEST_F(RealWindow, NoDisplayIsAnErrorWithExitCodeOne) {
+    const ProgramResult run = run_program(TAVRELIN_EXE, {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.rfind("Error: ", 0), 0u) << run.err;
+}
+
+}  // namespace
