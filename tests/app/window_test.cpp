@@ -4,7 +4,13 @@
 
 #include <filesystem>
 
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "editor_fixture.h"
 #include "png_read.h"
+#include "ui_driver.h"
 #include "run_program.h"
 #include "x11_display.h"
 
@@ -90,6 +96,55 @@ TEST_F(RealWindow, OpensTitledWithItsClassAndIconAndClosesOnRequest) {
     const auto ended = editor.wait(20);
     ASSERT_TRUE(ended) << "the window did not close";
     EXPECT_EQ(ended->exit_code, 0) << ended->err;
+}
+
+// User plus system CPU time of a process, in clock ticks.
+long cpu_ticks(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+long ticks_over(int pid, std::chrono::milliseconds span) {
+    const long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(span);
+    return cpu_ticks(pid) - before;
+}
+
+// Where the editor draws a text in a 1100 x 760 window: the same App state laid out by
+// the headless driver lands on the same points.
+ImVec2 window_point_of(const char* label) {
+    App app = app_new(std::nullopt, unbound_link);
+    UiDriver ui(true, ImVec2(1100, 760));
+    ui.frame(app);
+    const auto run = ui.find(label);
+    return run ? run->centre() : ImVec2(-1, -1);
+}
+
+TEST_F(RealWindow, APausedEditorDrawsNothingUntilInput) {
+    const ImVec2 pause = window_point_of("Pause");
+    ASSERT_GT(pause.x, 0);
+    RunningProgram editor(TAVRELIN_EXE, {}, env());
+    const auto window = wait_for_window(xvfb_.name(), "quorvane-tavrelin", 30);
+    ASSERT_TRUE(window);
+    EXPECT_GT(ticks_over(editor.pid(), std::chrono::milliseconds(1000)), 20) << "playing draws frame after frame";
+
+    const std::string id = std::to_string(window->id);
+    const ProgramResult click = run_program("/usr/bin/xdotool",
+        {"mousemove", "--window", id, std::to_string(int(pause.x)), std::to_string(int(pause.y)), "click", "1"},
+        {{"DISPLAY", xvfb_.name()}});
+    ASSERT_EQ(click.exit_code, 0) << click.err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(ticks_over(editor.pid(), std::chrono::milliseconds(2000)), 5) << "paused and idle: no frames";
+    request_close(xvfb_.name(), window->id);
+    EXPECT_TRUE(editor.wait(20));
 }
 
 TEST_F(RealWindow, WithoutACoreContextThePanelStillOpensAndThePreviewAsksForAGpu) {

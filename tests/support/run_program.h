@@ -25,6 +25,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     // Waits up to `seconds` for the end; nothing when it still runs then.
     std::optional<ProgramResult> wait(double seconds);
 
