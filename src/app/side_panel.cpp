@@ -70,16 +70,17 @@ void preset_combo(Params& look, const std::vector<Params>& user_presets, float& 
 
 void effect_row(std::uint32_t shown, std::uint32_t& effect) {
     WrapRow row;
-    const ImVec2 label = ImGui::CalcTextSize("Effect");
-    row.next(label.x);
+    row.next(ImGui::CalcTextSize("Effect").x);
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Effect");
     for (std::uint32_t i = 0; i < effect_labels.size(); ++i) {
-        row.next(ImGui::CalcTextSize(effect_labels[i]).x);
+        row.next(chip_width(effect_labels[i]));
         if (chip(effect_labels[i], shown == i)) effect = i;
     }
 }
 
 void flipbook_grid_row(std::uint32_t& grid) {
+    ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Flipbook");
     for (const GridChoice& choice : grid_choices) {
         ImGui::SameLine();

@@ -1,5 +1,7 @@
 #include "widgets.h"
 
+#include <imgui_internal.h>
+
 void WrapRow::next(float width) {
     if (!first_) {
         ImGui::SameLine();
@@ -9,9 +11,31 @@ void WrapRow::next(float width) {
     first_ = false;
 }
 
+namespace {
+
+// Points around the text: as tall as a button, so chips line up with labels and buttons.
+ImVec2 chip_padding() { return ImVec2(7, ImGui::GetStyle().FramePadding.y); }
+
+}  // namespace
+
+float chip_width(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2 * chip_padding().x;
+}
+
 bool chip(const char* label, bool selected) {
-    const ImVec2 size = ImGui::CalcTextSize(label, nullptr, true);
-    return ImGui::Selectable(label, selected, ImGuiSelectableFlags_None, size);
+    const ImVec2 chip_padding = ::chip_padding();
+    const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
+    const ImVec2 size(text.x + 2 * chip_padding.x, text.y + 2 * chip_padding.y);
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(label, size);
+    const bool hovered = ImGui::IsItemHovered();
+    const ImGuiCol fill = selected ? ImGuiCol_Header : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(corner, ImVec2(corner.x + size.x, corner.y + size.y), ImGui::GetColorU32(fill),
+                        ImGui::GetStyle().FrameRounding);
+    draw->AddText(ImVec2(corner.x + chip_padding.x, corner.y + chip_padding.y), ImGui::GetColorU32(ImGuiCol_Text),
+                  label, ImGui::FindRenderedTextEnd(label));
+    return clicked;
 }
 
 void hover_text(const char* text) {

@@ -12,8 +12,10 @@ private:
     bool first_ = true;
 };
 
-// A selectable label only as wide as its text; true when clicked.
+// A selectable label drawn as a small rounded tab, filled with the accent when selected;
+// true when clicked. `chip_width` is the room it takes, for WrapRow.
 bool chip(const char* label, bool selected);
+float chip_width(const char* label);
 
 // Shows `text` as a tooltip while the last item is hovered (also when it is disabled).
 void hover_text(const char* text);

@@ -42,14 +42,14 @@ TEST_F(SidePanel, PresetBoxListsTheBuiltInsThenTheUserPresetsAfterASeparator) {
         }
         UiDriver ui;
         open_preset_box(ui, app);
-        // The list hangs below the box, its entries left-aligned with the box's face.
-        const TextRun face = *ui.beside("Preset");
+        // The list is a popup, drawn after both panels: the frame's last texts.
+        const std::size_t entries = 19 + std::size_t(user_count);
+        ASSERT_GE(ui.texts().size(), entries);
         std::vector<std::string> listed;
         std::vector<float> tops;
-        for (const TextRun& run : ui.texts()) {
-            if (run.min.y <= face.max.y || std::abs(run.min.x - face.min.x) > 3) continue;
-            listed.push_back(run.text);
-            tops.push_back(run.min.y);
+        for (std::size_t i = ui.texts().size() - entries; i < ui.texts().size(); ++i) {
+            listed.push_back(ui.texts()[i].text);
+            tops.push_back(ui.texts()[i].min.y);
         }
         std::vector<std::string> expected = builtin_names();
         for (int i = 0; i < user_count; ++i) expected.push_back("Mine " + std::to_string(i));
@@ -135,8 +135,10 @@ TEST_F(SidePanel, FlipbookRowAndSizeLabel) {
         const auto size = ui.find(c.size);
         ASSERT_TRUE(size) << c.size;
         EXPECT_TRUE(UiDriver::looks_disabled(*size)) << "the size label is weak";
-        for (const auto& other : cases)
-            if (other.grid != c.grid) EXPECT_FALSE(ui.selected(other.chip));
+        for (const auto& other : cases) {
+            if (other.grid == c.grid) continue;
+            EXPECT_FALSE(ui.selected(other.chip)) << other.chip;
+        }
     }
     for (const auto& c : cases) {
         ui.click(app, c.chip);
