@@ -1,16 +1,26 @@
 #include "atomic_write.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "os_error.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-std::unexpected<std::string> failed(const std::filesystem::path& path, int code) {
+using Result = std::expected<void, std::string>;
+
+std::unexpected<std::string> failed(const fs::path& path, int code) {
     return std::unexpected(file_error(path.string(), os_error_text(code)));
 }
 
@@ -26,33 +36,139 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// The file a name finally leads to: links at its end are followed (a relative one from
+// its own folder), so a save replaces the file a link points at and the link stays.
+fs::path link_target(const fs::path& path) {
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code not_a_link;
+        const fs::path next = fs::read_symlink(target, not_a_link);
+        if (not_a_link) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+fs::path folder_of(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+std::string temporary_prefix(const fs::path& target) { return target.filename().string() + ".tmp-"; }
+
+std::string temporary_name(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    return (folder_of(target) / temporary_prefix(target)).string() + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+}
+
+// The writer's process id in a temporary's name "<file>.tmp-<pid>-<n>", or 0.
+pid_t writer_of(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    pid_t pid = 0;
+    const auto [after_pid, pid_error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (pid_error != std::errc() || pid <= 0 || after_pid == name.data() + name.size() || *after_pid != '-') return 0;
+    unsigned n = 0;
+    const auto [end, n_error] = std::from_chars(after_pid + 1, name.data() + name.size(), n);
+    return n_error == std::errc() && end == name.data() + name.size() ? pid : 0;
+}
+
+// A writer killed between naming its temporary and renaming it (or, where files cannot
+// be made unnamed, while it wrote) left the temporary behind; the next write clears
+// those whose writer has ended. Temporaries of running writers stay.
+void remove_stale_temporaries(const fs::path& target) {
+    const std::string prefix = temporary_prefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = writer_of(it->path().filename().string(), prefix);
+        if (writer != 0 && ::kill(writer, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
+// A file in the target's folder that has no name yet, so it vanishes with its writer
+// whenever that ends. -1 with errno set when the system or file system has none.
+int open_unnamed(const fs::path& target) {
+#ifdef O_TMPFILE
+    // Naming it later goes through /proc.
+    static const bool can_name_later = ::access("/proc/self/fd", X_OK) == 0;
+    if (can_name_later) return ::open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    (void)target;
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool unnamed_unsupported(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
+
+// Gives the unnamed file a temporary name beside the target, ready for the rename.
+std::expected<std::string, int> name_unnamed(int fd, const fs::path& target) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0;; ++attempt) {
+        std::string temp = temporary_name(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return temp;
+        if (errno != EEXIST || attempt == 100) return std::unexpected(errno);
+    }
+}
+
+std::expected<std::pair<int, std::string>, int> open_named(const fs::path& target) {
+    for (int attempt = 0;; ++attempt) {
+        std::string temp = temporary_name(target);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return std::pair{fd, std::move(temp)};
+        if (errno != EEXIST || attempt == 100) return std::unexpected(errno);
+    }
+}
+
+// Pipes and devices are written into, never replaced by a file.
+Result write_in_place(const fs::path& path, const fs::path& target, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return failed(path, errno);
+    const bool written = write_all(fd, bytes);
+    const int write_errno = errno;
+    if (::close(fd) != 0 && written) return failed(path, errno);
+    if (!written) return failed(path, write_errno);
+    return {};
+}
+
 }  // namespace
 
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    // A name of our own beside the target: same folder, so the rename cannot cross devices.
+std::expected<void, std::string> write_file_atomic(const fs::path& path, std::string_view bytes) {
+    const fs::path target = link_target(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        return write_in_place(path, target, bytes);
+    remove_stale_temporaries(target);
+
+    // Unnamed where possible; otherwise a name of our own beside the target. Either way
+    // in the target's folder, so the rename cannot cross devices.
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) return failed(path, errno);
+    int fd = open_unnamed(target);
+    if (fd < 0) {
+        if (!unnamed_unsupported(errno)) return failed(path, errno);
+        auto named = open_named(target);
+        if (!named) return failed(path, named.error());
+        std::tie(fd, temp) = std::move(*named);
     }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int write_errno = errno;
+    // The replaced file's mode stays (a private file stays private).
+    bool written = !exists || !S_ISREG(existing.st_mode) || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    written = written && write_all(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (written && temp.empty()) {
+        auto named = name_unnamed(fd, target);
+        written = named.has_value();
+        if (named) temp = std::move(*named);
+        else error = named.error();
+    }
     if (::close(fd) != 0 && written) {
-        const int close_errno = errno;
-        ::unlink(temp.c_str());
-        return failed(path, close_errno);
+        written = false;
+        error = errno;
     }
-    if (!written) {
-        ::unlink(temp.c_str());
-        return failed(path, write_errno);
+    if (written && ::rename(temp.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int rename_errno = errno;
-        ::unlink(temp.c_str());
-        return failed(path, rename_errno);
-    }
-    return {};
+    if (written) return {};
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return failed(path, error);
 }
