@@ -1,4 +1,5 @@
 // Entry point: find the road on the command line, run it, end with its exit code.
+#include <csignal>
 #include <cstdio>
 
 #include "batch_render.h"
@@ -32,6 +33,11 @@ int run_road(const Road& road) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A write past the file-size limit then fails like any other ("<path>: <reason>",
+    // exit code 1) instead of ending the program before it can say anything.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     auto args = program_arguments(argc, argv);
     if (!args) {
         std::fprintf(stderr, "%s\n", args.error().c_str());

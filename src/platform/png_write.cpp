@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "atomic_write.h"
 #include "os_error.h"
 
 namespace {
@@ -107,17 +108,9 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
 std::expected<void, std::string> write_png(const std::string& path, std::uint32_t width,
                                            std::uint32_t height,
                                            std::span<const std::uint8_t> rgba) {
-    if (rgba.size() != std::uint64_t(width) * height * 4)
-        return std::unexpected(file_error(path, size_error(width, height, rgba.size())));
-    Sink sink;
-    sink.file = std::fopen(path.c_str(), "wb");
-    if (!sink.file) return std::unexpected(file_error(path, last_os_error_text()));
-    bool ok = encode(&sink, width, height, rgba.data(), true, -1);
-    if (std::fclose(sink.file) != 0 && ok) {
-        sink.write_errno = errno;
-        ok = false;
-    }
-    if (ok) return {};
-    if (sink.write_errno != 0) return std::unexpected(file_error(path, os_error_text(sink.write_errno)));
-    return std::unexpected(file_error(path, sink.message));
+    // Encoded whole first, then written in one step: a write that fails part-way leaves
+    // the picture that was there before.
+    auto png = encode_png(width, height, rgba, -1, true);
+    if (!png) return std::unexpected(file_error(path, png.error()));
+    return write_file_atomic(path, *png);
 }

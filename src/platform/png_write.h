@@ -5,7 +5,8 @@
 #include <span>
 #include <string>
 
-// Writes width x height RGBA rows (top row first, tightly packed) to `path`.
+// Writes width x height RGBA rows (top row first, tightly packed) to `path`, replacing
+// the file in one step (write_file_atomic): a failed write leaves the old file whole.
 // Fails with "<path>: <reason>" when the file cannot be made or written.
 // Tuned for speed: exports must not wait on the encoder.
 std::expected<void, std::string> write_png(const std::string& path, std::uint32_t width,

@@ -1,8 +1,11 @@
 // The sheet and the reel, end to end through the real executable.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "batch_render.h"
 #include "builtin_presets.h"
@@ -145,6 +148,56 @@ TEST(BatchModes, FileErrorsNameThePath) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, folder + "/0000.png: Not a directory (os error 20)\n");
     EXPECT_EQ(r.out, "");
+}
+
+// The file-size limit of this process, and so of the programs it starts, for one scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A write that fails part-way (a full disk, or here the file-size limit) is an error
+// like any other, and leaves no half-written picture: the old sheet stays whole and the
+// reel's folder stays empty.
+TEST(BatchModes, FailedWritesLeaveNoHalfWrittenPictures) {
+    const fs::path out = fresh_dir("size-limit");
+    fs::create_directories(out / "reel");
+    const std::string sheet = (out / "s.png").string();
+    ASSERT_EQ(tavrelin({"--sheet", "Campfire", sheet, "32", "2"}).exit_code, 0);
+    const std::string old_sheet = read_bytes(sheet);
+
+    ProgramResult big_sheet, reel;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        big_sheet = tavrelin({"--sheet", "Campfire", sheet, "256", "2"});
+        reel = tavrelin({"--reel", (out / "reel").string()});
+    }
+    EXPECT_EQ(big_sheet.exit_code, 1);
+    EXPECT_EQ(big_sheet.err, sheet + ": File too large (os error 27)\n");
+    EXPECT_EQ(big_sheet.out, "");
+    EXPECT_TRUE(read_bytes(sheet) == old_sheet) << "the old sheet was damaged";
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
+
+    EXPECT_EQ(reel.exit_code, 1);
+    EXPECT_EQ(reel.err, (out / "reel" / "0000.png").string() + ": File too large (os error 27)\n");
+    EXPECT_EQ(reel.out, "");
+    EXPECT_TRUE(fs::is_empty(out / "reel"));
 }
 
 // The reel's tile k of a frame equals the preset drawn alone at that time.

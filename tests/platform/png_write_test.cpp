@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
+#include "child_process.h"
 #include "png_read.h"
 #include "png_write.h"
 
@@ -10,6 +12,17 @@ namespace {
 std::vector<std::uint8_t> gradient(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 7 + i / 4093);
+    return rgba;
+}
+
+// Noise hardly compresses: its PNG is about as large as its pixels.
+std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : rgba) {
+        state = state * 1664525u + 1013904223u;
+        byte = std::uint8_t(state >> 24);
+    }
     return rgba;
 }
 
@@ -51,6 +64,29 @@ TEST(PngWrite, ErrorsNameThePath) {
         ASSERT_FALSE(full.has_value());
         EXPECT_EQ(full.error(), "/dev/full: No space left on device (os error 28)");
     }
+}
+
+// A write that fails part-way (here at the file-size limit) is reported and leaves the
+// picture that was there before, whole, and nothing else.
+TEST(PngWrite, FailedWriteKeepsThePreviousPicture) {
+    const std::filesystem::path dir = std::filesystem::path(TAVRELIN_TEST_OUT) / "png-keep";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "keep.png").string();
+    const auto old_rgba = gradient(16, 16);
+    ASSERT_TRUE(write_png(file, 16, 16, old_rgba).has_value());
+
+    const ChildResult child = run_in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // as the program does
+        limit_file_size(16 * 1024);
+        auto written = write_png(file, 256, 256, noise(256, 256));
+        return written ? std::string("written") : written.error();
+    });
+    EXPECT_EQ(child.report, file + ": File too large (os error 27)") << describe(child);
+    const DecodedPng png = read_png_file(file);
+    EXPECT_EQ(png.error, "");
+    EXPECT_EQ(png.rgba, old_rgba);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
