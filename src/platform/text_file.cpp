@@ -5,29 +5,64 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "os_error.h"
 #include "utf8.h"
 
-std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(file_error(path.string(), last_os_error_text()));
-    std::string text;
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::string> read_text_file_within(const std::filesystem::path& path,
+                                                                              std::size_t max_bytes) {
+    const auto fail = [&](std::string_view reason) { return std::unexpected(file_error(path.string(), reason)); };
+    // Without O_NONBLOCK, opening a pipe would wait for a writer, maybe forever.
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0) return fail(last_os_error_text());
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(std::size_t(info.st_size));
+    if (::fstat(file.fd(), &info) != 0) return fail(last_os_error_text());
+    if (S_ISDIR(info.st_mode)) return fail(os_error_text(EISDIR));
+    // A device or a pipe may hand out bytes without end, or none ever.
+    if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(last_os_error_text());
+    if (std::uint64_t(info.st_size) > max_bytes) return std::nullopt;
+
+    std::string text;
+    text.reserve(std::size_t(info.st_size));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(file.fd(), chunk, sizeof chunk);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const std::string reason = last_os_error_text();
-            ::close(fd);
-            return std::unexpected(file_error(path.string(), reason));
+            return fail(last_os_error_text());
         }
+        // The file may have grown since it was measured.
+        if (std::size_t(n) > max_bytes - text.size()) return std::nullopt;
         text.append(chunk, std::size_t(n));
     }
-    ::close(fd);
-    if (!is_valid_utf8(text)) return std::unexpected(file_error(path.string(), "stream did not contain valid UTF-8"));
+    if (!is_valid_utf8(text)) return fail("stream did not contain valid UTF-8");
     return text;
+}
+
+std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
+    auto text = read_text_file_within(path, std::numeric_limits<std::size_t>::max());
+    if (!text) return std::unexpected(std::move(text.error()));
+    return std::move(**text);
 }

@@ -1,5 +1,8 @@
 #include "document_file.h"
 
+#include <cerrno>
+#include <new>
+
 #include "atomic_write.h"
 #include "json_number.h"
 #include "json_parse.h"
@@ -14,6 +17,9 @@ namespace {
 
 constexpr const char* format_id = "quorvane-tavrelin";
 constexpr std::uint64_t format_version = 1;
+// 1 MiB: far above any real document (a few kilobytes), and small enough that the value
+// tree of any document within it takes at most some tens of megabytes.
+constexpr std::size_t max_document_bytes = std::size_t(1) << 20;
 
 json::Value to_value(const std::string& v) { return json::Value::string(v); }
 json::Value to_value(std::uint32_t v) { return json::Value::uinteger(v); }
@@ -58,21 +64,20 @@ std::uint64_t version_of(const json::Object& top) {
     return it != top.end() && it->second.kind() == json::Kind::UInt ? it->second.as_uint() : 0;
 }
 
-}  // namespace
+// Of a document only `format`, `version` and the look's fields are read; every other
+// member is checked but not kept.
+const json::Keep scalar_only{json::drop_member, json::drop_element};
+const json::Keep document_keep{[](std::string_view key) -> const json::Keep* {
+                                   if (key == "look") return &params_keep();
+                                   return key == "format" || key == "version" ? &scalar_only : nullptr;
+                               },
+                               json::drop_element};
 
-std::expected<void, std::string> save_document(const std::filesystem::path& path, const Params& look) {
-    if (const std::string field = first_non_finite_field(look); !field.empty()) {
-        std::string message = "cannot save ";
-        json::append_quoted(message, look.name);
-        return std::unexpected(at_path(path, message + ": `" + field + "` is not a finite number"));
-    }
-    return write_file_atomic(path, document_text(look));
-}
-
-std::expected<Params, std::string> load_document(const std::filesystem::path& path) {
-    auto text = read_text_file(path);
+std::expected<Params, std::string> read_document(const std::filesystem::path& path) {
+    auto text = read_text_file_within(path, max_document_bytes);
     if (!text) return std::unexpected(std::move(text.error()));
-    auto tree = json::parse(*text);
+    if (!*text) return std::unexpected(at_path(path, "not an .lumfx file (larger than 1 MiB)"));
+    auto tree = json::parse(**text, document_keep);
     if (!tree) return std::unexpected(at_path(path, "not an .lumfx file (" + tree.error() + ")"));
 
     const json::Object* top = tree->kind() == json::Kind::Object ? &tree->as_object() : nullptr;
@@ -91,4 +96,25 @@ std::expected<Params, std::string> load_document(const std::filesystem::path& pa
     auto look = params_from_value(look_member != top->end() ? look_member->second : json::Value::null());
     if (!look) return std::unexpected(at_path(path, look.error()));
     return look;
+}
+
+}  // namespace
+
+std::expected<void, std::string> save_document(const std::filesystem::path& path, const Params& look) {
+    if (const std::string field = first_non_finite_field(look); !field.empty()) {
+        std::string message = "cannot save ";
+        json::append_quoted(message, look.name);
+        return std::unexpected(at_path(path, message + ": `" + field + "` is not a finite number"));
+    }
+    return write_file_atomic(path, document_text(look));
+}
+
+std::expected<Params, std::string> load_document(const std::filesystem::path& path) {
+    // A document may come from anywhere: running out of memory on one is an error, not
+    // the end of the editor with the user's unsaved look in it.
+    try {
+        return read_document(path);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(at_path(path, os_error_text(ENOMEM)));
+    }
 }

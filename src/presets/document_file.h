@@ -14,8 +14,9 @@
 std::expected<void, std::string> save_document(const std::filesystem::path& path, const Params& look);
 
 // Errors, checked in this order, each beginning with the path as given:
-// "<path>: <system error>" (or "stream did not contain valid UTF-8"),
+// "<path>: <system error>" (or "not a regular file", "stream did not contain valid
+// UTF-8"), "<path>: not an .lumfx file (larger than 1 MiB)",
 // "<path>: not an .lumfx file (<JSON reader's message>)", "<path>: not an .lumfx file",
 // "<path>: made by a newer Tavrelin (format N); update the Tavrelin",
-// "<path>: <look reader's message>".
+// "<path>: <look reader's message>". Running out of memory is the system error too.
 std::expected<Params, std::string> load_document(const std::filesystem::path& path);

@@ -69,7 +69,28 @@ std::expected<Record, std::string> read_record(const json::Value& v, const std::
     return std::unexpected(json::invalid_type(json::describe(v), expected));
 }
 
+// What the readers look at in a value tree. A field's type rule looks inside arrays but
+// never inside an object (one there is a type error that names only "map"), except
+// where the field holds the ribbon's settings.
+extern const json::Keep field_value;
+const json::Keep field_value{json::drop_member, [](std::size_t) { return &field_value; }};
+
+const json::Keep* mesh_settings_field(std::size_t i) { return i < mesh_settings_fields.size() ? &field_value : nullptr; }
+const json::Keep mesh_settings_record{[](std::string_view key) { return mesh_settings_field(mesh_settings_field_index(key)); },
+                                      mesh_settings_field};
+
+const json::Keep* params_field(std::size_t i) {
+    if (i >= params_fields.size()) return nullptr;
+    return std::holds_alternative<MeshSettings Params::*>(params_fields[i].member) ? &mesh_settings_record : &field_value;
+}
+
 }  // namespace
+
+const json::Keep& params_keep() {
+    static const json::Keep record{[](std::string_view key) { return params_field(params_field_index(key)); },
+                                   params_field};
+    return record;
+}
 
 std::expected<Params, std::string> params_from_value(const json::Value& value) {
     return read_record(value, params_fields, params_field_index, params_expecting());

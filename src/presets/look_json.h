@@ -5,6 +5,7 @@
 #include <expected>
 #include <string>
 
+#include "json_parse.h"
 #include "json_reader.h"
 #include "json_value.h"
 #include "params.h"
@@ -16,4 +17,6 @@ std::expected<MeshSettings, std::string> mesh_settings_from_json(json::Reader& r
 
 // From the value tree (which kept the last of a repeated key); errors have no position.
 std::expected<Params, std::string> params_from_value(const json::Value& value);
+// For json::parse: keeps of a look's value only what params_from_value reads.
+const json::Keep& params_keep();
 std::expected<MeshSettings, std::string> mesh_settings_from_value(const json::Value& value);

@@ -1,5 +1,7 @@
 #include "preset_file.h"
 
+#include <cerrno>
+#include <new>
 #include <system_error>
 
 #include "atomic_write.h"
@@ -42,10 +44,16 @@ void write_record(json::Writer& w, const Record& record, const std::array<Field<
 
 void write_field(json::Writer& w, const MeshSettings& v) { write_record(w, v, mesh_settings_fields); }
 
+// A list too large for the memory there is counts as a file that cannot be read: the
+// editor starts with no presets (and a save keeps the file), it does not end.
 std::expected<std::vector<Params>, std::string> presets_from_file(const fs::path& path) {
-    auto text = read_text_file(path);
-    if (!text) return std::unexpected(std::move(text.error()));
-    return presets_from_text(*text);
+    try {
+        auto text = read_text_file(path);
+        if (!text) return std::unexpected(std::move(text.error()));
+        return presets_from_text(*text);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(file_error(path.string(), os_error_text(ENOMEM)));
+    }
 }
 
 // Moves a preset file that cannot be read out of the way, so the save that follows does

@@ -52,8 +52,7 @@ TEST(JsonParse, IntegersStayApartFromFloatingPoint) {
     EXPECT_EQ(json::parse("-9223372036854775808")->as_int(), INT64_MIN);
 }
 
-TEST(JsonParse, SyntaxErrorsWithPositions) {
-    const TextCase cases[] = {
+const TextCase syntax_error_cases[] = {
         {"", "EOF while parsing a value at line 1 column 0"},
         {"   ", "EOF while parsing a value at line 1 column 3"},
         {"[1,2", "EOF while parsing a list at line 1 column 4"},
@@ -92,8 +91,10 @@ TEST(JsonParse, SyntaxErrorsWithPositions) {
         {"[1] x", "trailing characters at line 1 column 5"},
         {"{} {}", "trailing characters at line 1 column 4"},
         {"[\n1,\n2\n", "EOF while parsing a list at line 4 column 0"},
-    };
-    for (const TextCase& c : cases) EXPECT_EQ(parse_error(c.text), c.want) << c.text;
+};
+
+TEST(JsonParse, SyntaxErrorsWithPositions) {
+    for (const TextCase& c : syntax_error_cases) EXPECT_EQ(parse_error(c.text), c.want) << c.text;
 }
 
 TEST(JsonParse, NestingStopsAtTheHundredTwentyEighthLevel) {
@@ -104,6 +105,36 @@ TEST(JsonParse, NestingStopsAtTheHundredTwentyEighthLevel) {
     EXPECT_EQ(parse_error(mixed), "recursion limit exceeded at line 1 column " + std::to_string(mixed.size() - 4));
     EXPECT_EQ(parse_error(std::string(128, '[') + std::string(128, ']')),
               "recursion limit exceeded at line 1 column 128");
+}
+
+// Keeps the members named "keep" and the first element of each array, and inside them
+// the same again.
+const json::Keep* keep_named(std::string_view key);
+const json::Keep* keep_first(std::size_t index);
+const json::Keep selective{keep_named, keep_first};
+const json::Keep* keep_named(std::string_view key) { return key == "keep" ? &selective : nullptr; }
+const json::Keep* keep_first(std::size_t index) { return index == 0 ? &selective : nullptr; }
+
+std::string kept(std::string_view text) {
+    auto value = json::parse(text, selective);
+    return value ? json::write_compact(*value) : value.error();
+}
+
+TEST(JsonParse, KeepStoresOnlyWhatItNames) {
+    const TextCase cases[] = {
+        {"{\"keep\":1,\"drop\":{\"keep\":2},\"keep\":3}", "{\"keep\":3}"},
+        {"{\"keep\":{\"keep\":[1,[2]],\"x\":3}}", "{\"keep\":{\"keep\":[1,null]}}"},
+        {"[{\"drop\":1,\"keep\":2},{\"keep\":3},\"x\"]", "[{\"keep\":2},null,null]"},
+        {"\"top\"", "\"top\""},
+        // What is dropped is checked all the same.
+        {"{\"drop\":[1,]}", "trailing comma at line 1 column 12"},
+        {"[0,{\"drop\":\"\\q\"}]", "invalid escape at line 1 column 14"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(kept(c.text), c.want) << c.text;
+    const std::string deep = "{\"drop\":" + std::string(200, '[') + "}";
+    EXPECT_EQ(kept(deep), "recursion limit exceeded at line 1 column 135");
+    EXPECT_EQ(parse_error(deep), kept(deep));
+    for (const TextCase& c : syntax_error_cases) EXPECT_EQ(kept(c.text), c.want) << c.text;
 }
 
 TEST(JsonReader, SkipsValuesOfAnyDepthAndChecksThem) {

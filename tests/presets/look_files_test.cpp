@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "atomic_write.h"
 #include "builtin_presets.h"
+#include "child_process.h"
 #include "document_file.h"
 #include "preset_file.h"
 #include "text_file.h"
@@ -233,6 +236,113 @@ TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
     EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
 }
 
+// A link to the real file (a synced folder, say) stays a link, and the file keeps its
+// mode: a private list stays private.
+TEST_F(PresetFile, SavingWritesThroughALinkAndKeepsTheMode) {
+    fs::create_directories(preset_file().parent_path());
+    const fs::path real = dir_ / "synced" / "presets.json";
+    fs::create_directories(real.parent_path());
+    write_bytes(real, "[]");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink(real, preset_file());
+
+    auto saved = save_presets({campfire()});
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->notice, "");
+    EXPECT_TRUE(fs::is_symlink(preset_file()));
+    EXPECT_EQ(read_bytes(real), presets_text({campfire()}));
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(load_presets().size(), 1u);
+}
+
+// "0,0,...,0": `count` elements of an array, two bytes each.
+std::string zeros(std::size_t count) {
+    std::string text(2 * count - 1, ',');
+    for (std::size_t i = 0; i < text.size(); i += 2) text[i] = '0';
+    return text;
+}
+
+std::string loaded_name(const fs::path& path) {
+    auto look = load_document(path);
+    return look ? look->name : look.error();
+}
+
+// A pipe would hold the open forever and a device would hand out bytes without end: only
+// plain files are read, whatever the name leads to.
+TEST_F(PresetFile, OnlyPlainFilesAreRead) {
+    const fs::path pipe = dir_ / "pipe.lumfx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero.lumfx");
+    for (const fs::path& path : {pipe, dir_ / "zero.lumfx"}) {
+        const ChildResult child = run_in_child([&] {
+            limit_address_space_growth(256 << 20);
+            return loaded_name(path);
+        }, std::chrono::seconds(5));
+        EXPECT_EQ(child.report, path.string() + ": not a regular file") << describe(child);
+    }
+    EXPECT_EQ(load_document(dir_).error(), dir_.string() + ": Is a directory (os error 21)");
+
+    fs::create_directories(preset_file().parent_path());
+    for (const fs::path& target : {pipe, dir_ / "zero.lumfx"}) {
+        fs::remove(preset_file());
+        fs::create_symlink(target, preset_file());
+        const ChildResult child = run_in_child([&] {
+            limit_address_space_growth(256 << 20);
+            return std::to_string(load_presets().size()) + " presets";
+        }, std::chrono::seconds(5));
+        EXPECT_EQ(child.report, "0 presets") << describe(child);
+    }
+}
+
+// Members the loader never reads are checked but not kept: a megabyte of them costs no
+// more than the text itself.
+TEST_F(LookFiles, UnknownDocumentMembersAreNotKept) {
+    const fs::path path = dir_ / "padded.lumfx";
+    write_bytes(path, "{\"format\":\"quorvane-tavrelin\",\"junk\":[" + zeros(250000) +
+                          "],\"look\":{\"junk\":[" + zeros(250000) + "],\"name\":\"Doc\"}}");
+    const ChildResult child = run_in_child([&] {
+        limit_address_space_growth(16 << 20);
+        return loaded_name(path);
+    });
+    EXPECT_EQ(child.report, "Doc") << describe(child);
+}
+
+// Running out of memory while loading (here a long array where the look's colours
+// belong) is an error like any other, never the end of the program.
+TEST_F(LookFiles, RunningOutOfMemoryIsAnError) {
+    const fs::path path = dir_ / "heavy.lumfx";
+    write_bytes(path, "{\"format\":\"quorvane-tavrelin\",\"look\":{\"colors\":[" + zeros(500000) + "]}}");
+    const ChildResult document = run_in_child([&] {
+        limit_address_space_growth(8 << 20);
+        return loaded_name(path);
+    });
+    EXPECT_EQ(document.report, path.string() + ": Cannot allocate memory (os error 12)") << describe(document);
+
+    // Every {} of the preset list is a whole look.
+    ::setenv("APPDATA", dir_.c_str(), 1);
+    fs::create_directories(preset_file().parent_path());
+    std::string many = "[{}";
+    for (int i = 0; i < 300000; ++i) many += ",{}";
+    write_bytes(preset_file(), many + "]");
+    const ChildResult presets = run_in_child([&] {
+        limit_address_space_growth(16 << 20);
+        return std::to_string(load_presets().size()) + " presets";
+    });
+    EXPECT_EQ(presets.report, "0 presets") << describe(presets);
+    EXPECT_EQ(load_presets().size(), 300001u);
+}
+
+TEST_F(LookFiles, DocumentsAboveOneMebibyteAreRefused) {
+    const std::string document = "{\"format\":\"quorvane-tavrelin\",\"look\":{\"name\":\"Doc\"}}";
+    const fs::path path = dir_ / "large.lumfx";
+    write_bytes(path, document + std::string((1 << 20) - document.size(), ' '));
+    EXPECT_EQ(loaded_name(path), "Doc");
+    write_bytes(path, document + std::string((1 << 20) - document.size() + 1, ' '));
+    EXPECT_EQ(loaded_name(path), path.string() + ": not an .lumfx file (larger than 1 MiB)");
+}
+
 TEST_F(LookFiles, DataFolderFromTheEnvironment) {
     EnvVar xdg("XDG_DATA_HOME", nullptr);
     EnvVar home("HOME", nullptr);
@@ -355,6 +465,10 @@ TEST_F(LookFiles, DocumentChecksInOrder) {
         {"empty file", "", "not an .lumfx file (EOF while parsing a value at line 1 column 0)"},
         {"byte-order mark", "\xef\xbb\xbf{" + format + "}", "not an .lumfx file (expected value at line 1 column 1)"},
         {"text after the object", "{" + format + "} {}", "not an .lumfx file (trailing characters at line 1 column 32)"},
+        {"unknown members skipped at every level",
+         "{" + format + ",\"look\":{\"junk\":{\"name\":\"No\"},\"mesh\":{\"junk\":[{\"kind\":1}]},\"name\":\"Doc\"}}", ""},
+        {"unknown member still checked", "{" + format + ",\"x\":{\"a\":[1,]}}",
+         "not an .lumfx file (trailing comma at line 1 column 43)"},
         {"too deep", "{" + format + ",\"x\":" + std::string(200, '[') + "}",
          "not an .lumfx file (recursion limit exceeded at line 1 column 161)"},
         {"look missing", "{" + format + "}", "invalid type: null, expected struct Params"},
