@@ -14,6 +14,23 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr std::size_t kRequestLimit = 2048;
 constexpr std::chrono::milliseconds kReceiveTimeout{5000};
+constexpr std::chrono::milliseconds kDrainTime{1000};
+
+// Closing with request bytes still unread would reset the connection, and the client
+// could lose the part of the reply it has not read yet. So the sending side is shut
+// first, and whatever the client still sends is read and dropped until it closes its
+// side, for a second at most.
+void finish_connection(const TcpSocket& socket) {
+    if (!shutdown_sending(socket)) return;
+    const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
+    std::array<char, 4096> dropped;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !set_receive_timeout(socket, left)) return;
+        const auto received = receive_some(socket, dropped);
+        if (!received || *received == 0) return;
+    }
+}
 
 }  // namespace
 
@@ -58,4 +75,5 @@ void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state) {
     if (!received) return;
     const LinkReply reply = answer_link_request(std::string_view(buffer.data(), *received), *state);
     if (send_all(socket, reply.header)) (void)send_all(socket, *reply.body);
+    finish_connection(socket);
 }

@@ -28,4 +28,7 @@ std::expected<std::shared_ptr<LinkState>, std::string> start_link_server();
 // One connection: a single receive of at most 2048 bytes with a 5-second time-out, then
 // the reply of answer_link_request, then close. A failed receive (a time-out included)
 // closes without a reply; an orderly close by the peer counts as an empty request.
+// After a reply the server shuts its sending side and drops what the client still sends
+// until the client closes, for at most a second, so that the close never resets the
+// connection under a reply the client has not read yet.
 void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state);

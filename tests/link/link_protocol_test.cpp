@@ -142,6 +142,14 @@ TEST(LinkProtocol, RequestsAreCutAt2048Bytes) {
               kWrongHost);
 }
 
+// The server reads only the first 2048 bytes, but the rest must not cost the client its
+// reply: however much is still on its way, the reply arrives whole.
+TEST(LinkProtocol, OversizedRequestsStillGetTheirWholeReply) {
+    const TestLink link = start_test_link();
+    const std::string request = get_request("/tavrelin/id") + std::string(1 << 20, 'x');
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(http_exchange(link.port, request), id_reply(0)) << "try " << i;
+}
+
 TEST(LinkProtocol, EmptyRequestGetsTheWrongHostReply) {
     const TestLink link = start_test_link();
     auto socket = connect_loopback(link.port);
