@@ -10,7 +10,8 @@ namespace json {
 namespace {
 
 char* put_text(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
+    // An empty view may carry a null pointer, which memcpy must never see.
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
 
