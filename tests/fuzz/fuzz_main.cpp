@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "fuzz_targets.h"
 #include "mutator.h"
 
@@ -55,12 +54,7 @@ std::vector<std::string> read_seeds(const fs::path& folder) {
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());  // the same order, and so the same run, everywhere
     std::vector<std::string> seeds;
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        seeds.push_back(bytes.str());
-    }
+    for (const fs::path& file : files) seeds.push_back(read_bytes(file));
     return seeds;
 }
 

@@ -1,12 +1,12 @@
 #include "fuzz_targets.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "command_line.h"
 #include "command_line_split.h"
 #include "document_file.h"
+#include "file_bytes.h"
 #include "json_parse.h"
 #include "json_reader.h"
 #include "link_reply.h"
@@ -23,7 +23,7 @@ namespace {
 // it to disk at once, which would slow every run to the disk's pace.
 void write_file(const fs::path& path, std::string_view bytes) {
     fs::remove(path);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    write_bytes(path, bytes);
 }
 
 void run_json(std::string_view input, const fs::path&) {

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "batch_render.h"
 #include "builtin_presets.h"
+#include "file_bytes.h"
 #include "gpu_test_support.h"
 #include "png_read.h"
 #include "run_program.h"
@@ -164,13 +164,6 @@ public:
 private:
     rlimit old_{};
 };
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A write that fails part-way (a full disk, or here the file-size limit) is an error
 // like any other, and leaves no half-written picture: the old sheet stays whole and the

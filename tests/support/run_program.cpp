@@ -9,19 +9,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "file_bytes.h"
 
 extern char** environ;
 
 namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& env) {
     std::vector<std::string> strings;
@@ -87,8 +81,8 @@ std::optional<ProgramResult> RunningProgram::wait(double seconds) {
     pid_ = -1;
     ProgramResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = slurp(out_path_);
-    result.err = slurp(err_path_);
+    result.out = read_bytes(out_path_);
+    result.err = read_bytes(err_path_);
     return result;
 }
 
