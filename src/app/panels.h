@@ -19,6 +19,9 @@ std::optional<Params> presets_menu(const std::vector<Params>& user_presets);
 void effect_row(std::uint32_t shown, std::uint32_t& effect);
 // "Flipbook": Still, 2x2, 4x4, 8x8.
 void flipbook_grid_row(std::uint32_t& grid);
+// "Send to Roblox" (enabled with a GPU once the preview made its objects; a click sends at
+// once) and the "Live" checkbox. Laid out only while the link runs.
+void studio_row(App& app, const GuiRenderState* gpu);
 
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);
