@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "file_dialog.h"
+#include "fx_render.h"
 #include "fx_pipeline.h"
 #include "fx_target.h"
 #include "link_server.h"
@@ -50,6 +51,9 @@ struct Preview2d {
 
 // Shows a native file dialog; tests put a double in its place.
 using FileDialogFn = FileDialogResult (*)(FileDialogKind, const FileDialogRequest&);
+// Renders the flipbook atlas of a send; tests put a failing double in its place.
+using AtlasRenderFn = std::expected<RgbaRows, std::string> (*)(const FxPipeline&, const Params&,
+                                                               std::uint32_t, BackgroundMode);
 
 struct App {
     Params look;                         // the look being edited
@@ -74,6 +78,7 @@ struct App {
     std::optional<Preview2d> preview_2d;
     std::optional<View3d> view3d;
     FileDialogFn show_dialog = show_file_dialog;
+    AtlasRenderFn atlas_renderer = render_atlas;
 };
 
 // How app_new starts the Studio link; tests give one that binds no port.

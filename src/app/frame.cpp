@@ -7,6 +7,7 @@
 
 #include "panels.h"
 #include "png_write.h"
+#include "studio.h"
 
 void advance_clock(App& app, EditorClock::time_point now) {
     if (app.playing && now > app.last_frame) {
@@ -76,6 +77,7 @@ void app_ui(App& app, FrameHandle& frame) {
     advance_clock(app, now);
     const float side_width = control_panel(app, frame.gpu);
     central_panel(app, frame.gpu, side_width);
+    live_resend(app, frame, now);
     if (app.playing) frame.redraw_now = true;
     if (app.screenshot_request) screenshot_step(app, frame);
 }

@@ -19,9 +19,23 @@ std::optional<Params> presets_menu(const std::vector<Params>& user_presets);
 void effect_row(std::uint32_t shown, std::uint32_t& effect);
 // "Flipbook": Still, 2x2, 4x4, 8x8.
 void flipbook_grid_row(std::uint32_t& grid);
+// "Send to Roblox" (enabled with a GPU once the preview made its objects; a click sends at
+// once) and the "Live" checkbox. Laid out only while the link runs.
+void studio_row(App& app, const GuiRenderState* gpu);
 
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);
 void mode_switch(bool& mesh_tab);
 void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
                      bool& as_flipbook, float& preview_fps, std::uint8_t& preview_blend);
+// "Pause" while playing, "Play" while paused; a click toggles.
+void play_button(bool& playing);
+// The GUI's id for a target's picture (its GL texture name).
+void* texture_id(const FxTarget& target);
+
+// The Mesh view: the ribbon around the R15 figure at the panel's own pixel size, orbited by
+// dragging and zoomed by the wheel, with its toolbar. Needs the preview's GPU objects; makes
+// the 3D view on its first frame.
+void mesh_preview(App& app);
+// The row under the Mesh view: the play button and the ribbon's triangle count.
+void preview_toolbar(bool& playing, std::uint64_t triangle_count);

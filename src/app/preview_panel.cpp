@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint32_t preview_target_side = 512;
 
-void* texture_id(const FxTarget& target) {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(target.texture.id()));
-}
-
 // The pipeline, the 512 x 512 target and its GUI id, made once on the first GPU frame.
 std::expected<Preview2d, std::string> make_preview_2d() {
     auto pipeline = fx_pipeline_new();
@@ -50,6 +46,14 @@ void texture_view(App& app) {
 
 }  // namespace
 
+void* texture_id(const FxTarget& target) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(target.texture.id()));
+}
+
+void play_button(bool& playing) {
+    if (ImGui::Button(playing ? "Pause" : "Play")) playing = !playing;
+}
+
 void mode_switch(bool& mesh_tab) {
     if (chip("Texture", !mesh_tab)) mesh_tab = false;
     ImGui::SameLine();
@@ -59,7 +63,7 @@ void mode_switch(bool& mesh_tab) {
 
 void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
                      bool& as_flipbook, float& preview_fps, std::uint8_t& preview_blend) {
-    if (ImGui::Button(playing ? "Pause" : "Play")) playing = !playing;
+    play_button(playing);
     ImGui::SameLine();
     const float loop = effective_loop_len(loop_len);
     float shown = wrapped_time(play_time, loop);
@@ -101,5 +105,8 @@ void preview_panel(App& app, const GuiRenderState* gpu) {
         app.preview_2d = std::move(*made);
     }
     mode_switch(app.mesh_tab);
-    if (!app.mesh_tab) texture_view(app);
+    if (app.mesh_tab)
+        mesh_preview(app);
+    else
+        texture_view(app);
 }

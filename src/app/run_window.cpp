@@ -127,11 +127,13 @@ public:
 
 private:
     // Sleeps until the last frame's requests or input call for another frame; true when
-    // an event (not a timer) woke it.
+    // an event (not a timer) woke it. A frame that asked to be followed at once may have
+    // taken input too (a click on "Pause" stops the animation in the frame that draws the
+    // old label), so it counts as woken by an event and gets its settle frames.
     bool wait_for_work(const FrameHandle& last, int settle) {
         if (last.redraw_now || settle > 0) {
             glfwPollEvents();
-            return false;
+            return last.redraw_now;
         }
         if (last.redraw_after) {
             const auto start = std::chrono::steady_clock::now();

@@ -33,9 +33,10 @@ void preset_entries(const std::vector<Params>& looks, int id_base, std::optional
     }
 }
 
-void studio_area(App& app) {
+void studio_area(App& app, const GuiRenderState* gpu) {
     strong_text("Roblox Studio");
     if (app.studio_link) {
+        studio_row(app, gpu);
         weak_text("In Studio: Quorvane VFX, Tavrelin Link on");
     } else {
         weak_text(app.studio_link.error().c_str());
@@ -89,7 +90,6 @@ void flipbook_grid_row(std::uint32_t& grid) {
 }
 
 void side_panel(App& app, const GuiRenderState* gpu) {
-    (void)gpu;
     space(6);
     preset_combo(app.look, app.user_presets, app.play_time);
     ImGui::Separator();
@@ -101,7 +101,7 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     weak_text(export_size_text(app.grid).c_str());
 
     space(6);
-    studio_area(app);
+    studio_area(app, gpu);
     if (!app.status.empty()) {
         space(4);
         small_text(app.status.c_str());

@@ -1,5 +1,6 @@
 // The real window on a private Xvfb: what only a window shows (title, size, class, icon,
-// the capture of "--shot") and that it closes as the user or the screenshot mode asks.
+// the capture of "--shot", the Mesh view under a real drag) and that it closes as the user
+// or the screenshot mode asks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "editor_fixture.h"
 #include "png_read.h"
+#include "png_write.h"
 #include "ui_driver.h"
 #include "run_program.h"
 #include "x11_display.h"
@@ -145,6 +147,121 @@ TEST_F(RealWindow, APausedEditorDrawsNothingUntilInput) {
     EXPECT_LT(ticks_over(editor.pid(), std::chrono::milliseconds(2000)), 5) << "paused and idle: no frames";
     request_close(xvfb_.name(), window->id);
     EXPECT_TRUE(editor.wait(20));
+}
+
+// Runs xdotool on the test's display; pointer positions are given relative to `window`.
+void xdotool(const std::string& display, const std::vector<std::string>& args) {
+    const ProgramResult ran = run_program("/usr/bin/xdotool", args, {{"DISPLAY", display}});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+}
+
+struct Point {
+    int x, y;
+};
+
+std::vector<std::string> move_to(unsigned long window, Point p) {
+    return {"mousemove", "--sync", "--window", std::to_string(window), std::to_string(p.x), std::to_string(p.y)};
+}
+
+std::vector<std::string> click_at(unsigned long window, Point p) {
+    auto args = move_to(window, p);
+    args.insert(args.end(), {"click", "1"});
+    return args;
+}
+
+// The window once it stops changing (a paused editor does, a moment after input), or the
+// last capture after 20 seconds.
+std::optional<X11Picture> still_capture(const std::string& display, unsigned long window) {
+    std::optional<X11Picture> last = capture_window(display, window);
+    for (int tries = 0; last && tries < 40; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        auto next = capture_window(display, window);
+        if (!next || next->rgba == last->rgba) return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// Counts the pixels of the rectangle [from, to) for which `test(i)` holds, i being the
+// index of the pixel's red byte.
+template <class Test>
+int pixels_where(const X11Picture& picture, Point from, Point to, Test test) {
+    int count = 0;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x)
+            count += test((std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4);
+    return count;
+}
+
+void keep(const X11Picture& picture, const fs::path& path) {
+    const auto written = write_png(path.string(), std::uint32_t(picture.width), std::uint32_t(picture.height),
+                                   picture.rgba);
+    EXPECT_TRUE(written) << written.error();
+}
+
+TEST_F(RealWindow, TheMeshViewShowsTheRibbonAndADragOrbitsIt) {
+    // Where things are: the same state laid out at the window's size.
+    App layout = app_new(std::nullopt, unbound_link);
+    layout.mesh_tab = true;
+    UiDriver ui(true, ImVec2(1100, 760));
+    ui.frames(layout, 2);
+    const auto mesh = ui.find("Mesh"), pause = ui.find("Pause");
+    const auto toolbar = ui.find("1280 triangles (Roblox takes up to 20000) \u00B7 drag to orbit, wheel to zoom");
+    ASSERT_TRUE(mesh && pause && toolbar) << ui.describe();
+    const Point view_from{8, int(mesh->max.y) + 10}, view_to{1100 - 330 - 8, int(toolbar->min.y) - 12};
+    const Point centre{(view_from.x + view_to.x) / 2, (view_from.y + view_to.y) / 2};
+    const auto at = [](const TextRun& run) { return Point{int(run.centre().x), int(run.centre().y)}; };
+
+    RunningProgram editor(TAVRELIN_EXE, {}, env());
+    const auto window = wait_for_window(xvfb_.name(), "quorvane-tavrelin", 30);
+    ASSERT_TRUE(window);
+    const std::string& display = xvfb_.name();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    xdotool(display, click_at(window->id, at(*mesh)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    xdotool(display, click_at(window->id, at(*pause)));  // a still picture to compare
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const auto before = still_capture(display, window->id);
+    ASSERT_TRUE(before);
+    keep(*before, dir_ / "mesh_before.png");
+
+    // Right and a little down, in small steps as a hand would drag.
+    std::vector<std::string> drag = move_to(window->id, centre);
+    drag.insert(drag.end(), {"sleep", "0.2", "mousedown", "1"});
+    for (int step = 1; step <= 12; ++step) {
+        drag.insert(drag.end(), {"sleep", "0.05"});
+        const auto to = move_to(window->id, {centre.x + step * 15, centre.y + step * 5});
+        drag.insert(drag.end(), to.begin(), to.end());
+    }
+    drag.insert(drag.end(), {"sleep", "0.1", "mouseup", "1"});
+    xdotool(display, drag);
+    // Park the pointer on the panel's empty ground, so that nothing in the view is hovered.
+    xdotool(display, move_to(window->id, {1000, 700}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const auto after = still_capture(display, window->id);
+    ASSERT_TRUE(after);
+    keep(*after, dir_ / "mesh_after.png");
+
+    // The figure and the ribbon stand out from the view's near-black ground...
+    const int view_pixels = (view_to.x - view_from.x) * (view_to.y - view_from.y);
+    for (const X11Picture* picture : {&*before, &*after}) {
+        const auto& rgba = picture->rgba;
+        EXPECT_GT(pixels_where(*picture, view_from, view_to,
+                               [&](std::size_t i) { return rgba[i] + rgba[i + 1] + rgba[i + 2] > 3 * 40; }),
+                  view_pixels / 50);
+    }
+    // ...and the drag turned the camera while the controls stayed as they were.
+    const auto differs = [&](std::size_t i) {
+        return before->rgba[i] != after->rgba[i] || before->rgba[i + 1] != after->rgba[i + 1] ||
+               before->rgba[i + 2] != after->rgba[i + 2];
+    };
+    EXPECT_GT(pixels_where(*before, view_from, view_to, differs), view_pixels / 20);
+    EXPECT_EQ(pixels_where(*before, {800, 0}, {1100, 600}, differs), 0);
+
+    ASSERT_TRUE(request_close(display, window->id));
+    const auto ended = editor.wait(20);
+    ASSERT_TRUE(ended) << "the window did not close";
+    EXPECT_EQ(ended->exit_code, 0) << ended->err;
 }
 
 TEST_F(RealWindow, WithoutACoreContextThePanelStillOpensAndThePreviewAsksForAGpu) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -125,4 +126,42 @@ bool request_close(const std::string& display_name, unsigned long window) {
     XFlush(display);
     XCloseDisplay(display);
     return sent;
+}
+
+namespace {
+
+// One colour channel of a pixel, as 8 bits, from the visual's mask for it.
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+    const unsigned long top = mask >> std::countr_zero(mask);
+    return std::uint8_t(value * 255 / top);
+}
+
+}  // namespace
+
+std::optional<X11Picture> capture_window(const std::string& display_name, unsigned long window) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (!display) return std::nullopt;
+    std::optional<X11Picture> picture;
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes))
+        image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                          AllPlanes, ZPixmap);
+    if (image) {
+        picture = X11Picture{attributes.width, attributes.height, {}};
+        picture->rgba.reserve(std::size_t(attributes.width) * std::size_t(attributes.height) * 4);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                picture->rgba.insert(picture->rgba.end(), {channel(pixel, image->red_mask),
+                                                           channel(pixel, image->green_mask),
+                                                           channel(pixel, image->blue_mask), 255});
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return picture;
 }

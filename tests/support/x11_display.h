@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Xvfb on the first free display number, 1600 x 1000 x 24; stopped with the object.
 class XvfbServer {
@@ -34,3 +35,10 @@ std::optional<X11WindowInfo> wait_for_window(const std::string& display, const s
                                              double seconds);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a close button would.
 bool request_close(const std::string& display, unsigned long window);
+
+// What the window shows, as RGBA rows (alpha 255), top row first; read with XGetImage.
+struct X11Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+std::optional<X11Picture> capture_window(const std::string& display, unsigned long window);
