@@ -91,6 +91,8 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     (void)gpu;
     space(6);
     preset_combo(app.look, app.user_presets, app.play_time);
+    user_preset_row(app.look, app.user_presets, app.status);
+    document_row(app);
     ImGui::Separator();
     effect_row(app.look.effect, app.look.effect);
 
