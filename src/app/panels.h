@@ -26,6 +26,8 @@ void document_row(App& app);
 void effect_row(std::uint32_t shown, std::uint32_t& effect);
 // "Flipbook": Still, 2x2, 4x4, 8x8.
 void flipbook_grid_row(std::uint32_t& grid);
+// "Export Flipbook..." and "Export Still...", enabled once the preview has its GPU objects.
+void export_buttons(App& app, const GuiRenderState* gpu);
 
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);
