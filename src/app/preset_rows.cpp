@@ -1,7 +1,6 @@
 // The two rows under the preset box that keep looks: the user's own presets (saved to the
 // user-preset file at once) and .lumfx documents through the native dialogs.
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 
@@ -18,6 +17,23 @@ namespace {
 constexpr float name_field_width = 150.0f;  // points
 
 const FileFilter document_filter{"Quorvane VFX", {"lumfx"}};
+
+// Grows the string under ImGui's buffer as the user types.
+int resize_text(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(std::size_t(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+// A one-line field editing `text` in place (ImGui's own std::string helper is not part of
+// every build of the library).
+void text_field(const char* id, std::string& text) {
+    ImGui::InputText(id, text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, resize_text,
+                     &text);
+}
 
 // A success text, followed on its own line by the notice of an unreadable preset file that
 // the write kept aside, so the user learns where those looks went.
@@ -73,7 +89,7 @@ void save_document_as(App& app) {
 
 void user_preset_row(Params& look, std::vector<Params>& user_presets, std::string& status) {
     ImGui::SetNextItemWidth(name_field_width);
-    ImGui::InputText("##preset_name", &look.name);
+    text_field("##preset_name", look.name);
     ImGui::SameLine();
     if (ImGui::Button("Save")) save_preset(look, user_presets, status);
     hover_text("Saves the preset under this name");

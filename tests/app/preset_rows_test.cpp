@@ -71,10 +71,12 @@ TEST_F(PresetRows, TypingInTheNameFieldRenamesTheLookAtOnce) {
     ui_.frame(app);
     const TextRun save = *ui_.find("Save");
     ui_.click_at(app, ImVec2(save.min.x - 60, save.centre().y));
-    ui_.type(app, "Fire");
-    EXPECT_EQ(app.look.name, "Fire");
+    // Longer than the string's first buffer, so the field must grow it.
+    const std::string typed = "Winter fire, caf\u00e9 2";
+    ui_.type(app, typed);
+    EXPECT_EQ(app.look.name, typed);
     ui_.frame(app);
-    EXPECT_EQ(ui_.beside("Preset")->text, "Fire") << "the preset box shows the new name";
+    EXPECT_EQ(ui_.beside("Preset")->text, typed) << "the preset box shows the new name";
     EXPECT_TRUE(app.user_presets.empty()) << "typing saves nothing";
     EXPECT_FALSE(fs::exists(preset_file()));
 }
