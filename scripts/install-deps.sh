@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libimgui-dev libstb-dev libgtk-3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool pngcheck
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // The panels one frame lays out, and the rows they are made of.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app.h"
@@ -15,6 +16,12 @@ void preset_combo(Params& look, const std::vector<Params>& user_presets, float& 
 // The box's list: the built-in presets, then (after a separator) the user's. Returns the
 // look picked this frame, if any (the later of two).
 std::optional<Params> presets_menu(const std::vector<Params>& user_presets);
+// The look's name in a 150-point field, "Save" (replaces the first user preset of exactly
+// that name, else appends) and "Delete" (removes every one of that name, enabled only when
+// there is one); the list is written to the user-preset file at once.
+void user_preset_row(Params& look, std::vector<Params>& user_presets, std::string& status);
+// "Open .lumfx..." and "Save .lumfx..." through the native dialogs.
+void document_row(App& app);
 // "Effect" and the eleven effect names; `shown` is the effect before the row.
 void effect_row(std::uint32_t shown, std::uint32_t& effect);
 // "Flipbook": Still, 2x2, 4x4, 8x8.
@@ -22,6 +29,8 @@ void flipbook_grid_row(std::uint32_t& grid);
 // "Send to Roblox" (enabled with a GPU once the preview made its objects; a click sends at
 // once) and the "Live" checkbox. Laid out only while the link runs.
 void studio_row(App& app, const GuiRenderState* gpu);
+// "Export Flipbook..." and "Export Still...", enabled once the preview has its GPU objects.
+void export_buttons(App& app, const GuiRenderState* gpu);
 
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);

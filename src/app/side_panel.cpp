@@ -92,6 +92,8 @@ void flipbook_grid_row(std::uint32_t& grid) {
 void side_panel(App& app, const GuiRenderState* gpu) {
     space(6);
     preset_combo(app.look, app.user_presets, app.play_time);
+    user_preset_row(app.look, app.user_presets, app.status);
+    document_row(app);
     ImGui::Separator();
     effect_row(app.look.effect, app.look.effect);
 
@@ -99,6 +101,7 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     strong_text("Export");
     flipbook_grid_row(app.grid);
     weak_text(export_size_text(app.grid).c_str());
+    export_buttons(app, gpu);
 
     space(6);
     studio_area(app, gpu);

@@ -52,6 +52,7 @@ UiDriver::UiDriver(bool with_gpu, ImVec2 display) {
         has_gpu_ = gpu.has_value();
     }
     context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);  // CreateContext keeps another driver's context current
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.DisplaySize = display;

@@ -1,0 +1,66 @@
+#include "export_png.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "file_choice.h"
+#include "file_stem.h"
+#include "fx_render.h"
+#include "fx_uniforms.h"
+#include "panels.h"
+#include "png_write.h"
+#include "preview_rules.h"
+
+namespace {
+
+std::string default_png_name(const std::string& look_name, std::uint32_t grid, bool flipbook) {
+    const std::string stem = file_stem(look_name);
+    if (!flipbook) return stem + ".png";
+    const std::string side = std::to_string(grid);
+    return stem + "_" + side + "x" + side + ".png";
+}
+
+// After a flipbook export, the emitter settings that play the sheet as one loop of loop_len.
+std::string saved_text(const std::filesystem::path& path, std::uint32_t grid, float loop_len, bool flipbook) {
+    std::string text = "Saved " + path.string();
+    if (!flipbook || grid < 2) return text;
+    const float frame_rate = float(grid * grid) / effective_loop_len(loop_len);
+    const std::string side = std::to_string(grid);
+    return text + ". In Roblox: FlipbookLayout Grid" + side + "x" + side +
+           ", FlipbookMode Loop, FlipbookFramerate " + std::to_string(std::lround(frame_rate)) + ".";
+}
+
+}  // namespace
+
+void export_png(App& app, const GuiRenderState* gpu, bool flipbook) {
+    if (!gpu || !app.preview_2d) return;
+    const auto path = choose_file(app, FileDialogKind::Save,
+                                  {{"PNG", {"png"}}, default_png_name(app.look.name, app.grid, flipbook), std::nullopt});
+    if (!path) return;
+
+    const FxPipeline& pipeline = app.preview_2d->pipeline;
+    auto rows = flipbook
+                    ? render_atlas(pipeline, app.look, app.grid, BackgroundMode::None)
+                    : render_still(pipeline, app.look,
+                                   preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len,
+                                                app.as_flipbook),
+                                   app.seamless_loop, atlas_side);
+    if (!rows) {
+        app.status = "Export failed: " + rows.error();
+        return;
+    }
+    if (auto written = write_png(path->string(), atlas_side, atlas_side, *rows); !written) {
+        app.status = "Export failed: " + written.error();
+        return;
+    }
+    app.status = saved_text(*path, app.grid, app.look.loop_len, flipbook);
+}
+
+void export_buttons(App& app, const GuiRenderState* gpu) {
+    ImGui::BeginDisabled(!gpu || !app.preview_2d);
+    if (ImGui::Button("Export Flipbook...")) export_png(app, gpu, true);
+    ImGui::SameLine();
+    if (ImGui::Button("Export Still...")) export_png(app, gpu, false);
+    ImGui::EndDisabled();
+}

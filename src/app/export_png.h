@@ -1,0 +1,10 @@
+#pragma once
+// The PNG export: the flipbook atlas or one still of the current look, 1024 x 1024, straight
+// alpha on a transparent ground, to a file chosen in the native save dialog.
+#include "app.h"
+#include "frame.h"
+
+// The whole export for one click, reported through app.status. Does nothing without a GPU or
+// before the preview has made its pipeline; a cancelled dialog changes nothing. The still is
+// taken at the moment the preview shows (its flipbook frame when "As flipbook" is on).
+void export_png(App& app, const GuiRenderState* gpu, bool flipbook);
