@@ -4,6 +4,8 @@
 #include <string_view>
 
 // "<OS description> (os error <code>)", e.g. "No such file or directory (os error 2)".
+// `code` is an errno value; on Windows a Windows error code (GetLastError,
+// WSAGetLastError), described by FormatMessageW.
 std::string os_error_text(int code);
 // The same for the calling thread's last error (errno here, GetLastError on Windows).
 std::string last_os_error_text();

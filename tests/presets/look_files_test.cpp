@@ -9,7 +9,9 @@
 #include "atomic_write.h"
 #include "builtin_presets.h"
 #include "document_file.h"
+#include "path_utf8.h"
 #include "preset_file.h"
+#include "test_env.h"
 #include "text_file.h"
 #include "utf8.h"
 
@@ -46,20 +48,19 @@ Params campfire() {
 // Sets an environment variable for one test and puts the old value back afterwards.
 class EnvVar {
 public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
+    EnvVar(const char* name, const char* value) : name_(name), old_(get_env(name)) {
+        set(value ? std::optional<std::string>(value) : std::nullopt);
     }
-    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
+    ~EnvVar() { set(old_); }
 
 private:
-    void set(const char* value) {
+    void set(const std::optional<std::string>& value) {
         if (value)
-            ::setenv(name_, value, 1);
+            set_env(name_, *value);
         else
-            ::unsetenv(name_);
+            unset_env(name_);
     }
-    const char* name_;
+    std::string name_;
     std::optional<std::string> old_;
 };
 
@@ -82,7 +83,7 @@ class PresetFile : public LookFiles {
 protected:
     void SetUp() override {
         LookFiles::SetUp();
-        ::setenv("APPDATA", dir_.c_str(), 1);
+        set_env("APPDATA", path_to_utf8(dir_));
     }
 };
 
@@ -227,7 +228,7 @@ TEST_F(PresetFile, NonFiniteLookIsRefusedAndNothingIsWritten) {
 
 TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
     write_bytes(dir_ / "file", "x");
-    ::setenv("APPDATA", (dir_ / "file").c_str(), 1);
+    set_env("APPDATA", path_to_utf8(dir_ / "file"));
     auto saved = save_presets({});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
@@ -242,16 +243,20 @@ TEST_F(LookFiles, DataFolderFromTheEnvironment) {
     EXPECT_EQ(saved.error(), "APPDATA is not set");
     EXPECT_TRUE(load_presets().empty());
 
-    ::setenv("HOME", "/home/someone", 1);
+    set_env("HOME", "/home/someone");
+#ifdef _WIN32
+    EXPECT_FALSE(presets_path());  // only APPDATA counts on Windows
+#else
     EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
-    ::setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    set_env("XDG_DATA_HOME", "");  // empty counts as unset
     EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
-    ::setenv("XDG_DATA_HOME", "/data", 1);
+    set_env("XDG_DATA_HOME", "/data");
     EXPECT_EQ(presets_path(), fs::path("/data/Quorvane/Tavrelin/presets.json"));
-    ::setenv("APPDATA", "/roaming", 1);
-    EXPECT_EQ(presets_path(), fs::path("/roaming/Quorvane/Tavrelin/presets.json"));
-    ::setenv("APPDATA", "", 1);
-    EXPECT_EQ(presets_path(), fs::path("Quorvane/Tavrelin/presets.json"));
+#endif
+    set_env("APPDATA", "/roaming");
+    EXPECT_EQ(presets_path(), fs::path("/roaming") / "Quorvane" / "Tavrelin" / "presets.json");
+    set_env("APPDATA", "");
+    EXPECT_EQ(presets_path(), fs::path("Quorvane") / "Tavrelin" / "presets.json");
 }
 
 // --- the document file ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: runs a program with arguments and extra environment, capturing its
-// standard output, standard error and exit code.
+// standard output, standard error and exit code. The outputs are read as text: on
+// Windows, line ends come back as "\n".
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,13 @@ struct ProgramResult {
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& env = {});
 
-// An environment under which EGL finds no driver at all: the GPU layer cannot start.
+// An environment under which the GPU layer cannot start: EGL finds no driver at all;
+// under Wine, opengl32.dll is switched off.
 inline const std::vector<std::pair<std::string, std::string>> no_gpu_env = {
+#ifdef _WIN32
+    {"WINEDLLOVERRIDES", "opengl32=d"},
+#else
     {"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"},
     {"__EGL_VENDOR_LIBRARY_DIRS", "/nonexistent"},
+#endif
 };
