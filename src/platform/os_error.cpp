@@ -11,3 +11,6 @@ std::string os_error_text(int code) {
 }
 
 std::string last_os_error_text() { return os_error_text(errno); }
+
+// Both of the library's categories hold errno values here.
+std::string error_code_text(const std::error_code& code) { return os_error_text(code.value()); }

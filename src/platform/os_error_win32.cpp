@@ -23,3 +23,10 @@ std::string os_error_text(int code) {
 }
 
 std::string last_os_error_text() { return os_error_text(static_cast<int>(GetLastError())); }
+
+// The library reports Windows codes in the system category and errno values (from the C
+// runtime, or its own checks) in the generic one, which FormatMessageW cannot describe.
+std::string error_code_text(const std::error_code& code) {
+    if (code.category() == std::system_category()) return os_error_text(code.value());
+    return code.message() + " (os error " + std::to_string(code.value()) + ")";
+}

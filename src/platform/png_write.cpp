@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "os_error.h"
+#include "path_utf8.h"
 
 namespace {
 
@@ -110,7 +111,11 @@ std::expected<void, std::string> write_png(const std::string& path, std::uint32_
     if (rgba.size() != std::uint64_t(width) * height * 4)
         return std::unexpected(file_error(path, size_error(width, height, rgba.size())));
     Sink sink;
+#ifdef _WIN32
+    sink.file = _wfopen(path_from_utf8(path).c_str(), L"wb");  // UTF-8 names, not the code page
+#else
     sink.file = std::fopen(path.c_str(), "wb");
+#endif
     if (!sink.file) return std::unexpected(file_error(path, last_os_error_text()));
     bool ok = encode(&sink, width, height, rgba.data(), true, -1);
     if (std::fclose(sink.file) != 0 && ok) {

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows leg of the suite: cross-builds (scripts/build-windows.sh), runs the
+# cross-built tests through ctest with Wine as the emulator, then runs the packaged
+# tavrelin.exe as a user would and checks what it leaves behind from Linux.
+# Wine draws OpenGL through GLX on a private Xvfb display (Mesa's llvmpipe).
+# Extra arguments go to ctest.
+set -euo pipefail
+source "$(dirname "$0")/windows/env.sh"
+"$root/scripts/build-windows.sh"
+
+lock=/tmp/tavrelin-port7831.lock  # every run that may bind 127.0.0.1:7831 holds it
+wine=$wine_bin/wine64
+# The test programs and the exe find libepoxy-0.dll here.
+export WINEPATH="Z:${prefix//\//\\}\\bin"
+
+# One persistent wineserver for the whole run: Wine starts in a tenth of a second
+# instead of seconds, and the prefix is made only once.
+xvfb_pid=
+cleanup() {
+  "$wine_bin/wineserver" -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ ! -f "$WINEPREFIX/.tavrelin-ready" ]; then
+  # No Mono or Gecko install prompts; no crash dialog waiting for a click.
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  "$wine_bin/wineserver" -w
+  touch "$WINEPREFIX/.tavrelin-ready"
+fi
+"$wine_bin/wineserver" -p
+
+# A display of our own; Xvfb picks a free number and tells it.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$display_file")
+rm -f "$display_file"
+
+failures=0
+fail() { echo "test-windows: FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# --- the test programs under Wine -----------------------------------------------------
+cd "$build_dir"
+ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
+ctest "${ctest_args[@]}" -LE port7831 || fail "ctest"
+flock "$lock" ctest "${ctest_args[@]}" -L port7831 || fail "ctest (port 7831)"
+
+# --- the program as a user runs it ----------------------------------------------------
+out=$win_dir/user-run
+rm -rf "$out"
+mkdir -p "$out"
+cd "$package_dir"
+linux_exe=$root/build/tavrelin  # the Linux build, when ./test.sh made it
+
+# run_exe <name> <args...>: runs tavrelin.exe, keeping its outputs in $out/<name>.out|.err
+# (Windows line ends made Linux ones) and its exit code in $rc.
+run_exe() {
+  local name=$1
+  shift
+  rc=0
+  "$wine" ./tavrelin.exe "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+  sed -i 's/\r$//' "$out/$name.out" "$out/$name.err"
+}
+
+# expect_png <file> <width> <height> [<Linux picture>]: the PNG's size, and its pixels
+# against the Linux build's picture of the same command.
+expect_png() {
+  python3 - "$@" <<'PY' || fail "$1"
+import struct, sys, zlib
+def read(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path + ': not a PNG'
+    at, size, idat = 8, None, b''
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR': size = struct.unpack('>II', body[:8])
+        if kind == b'IDAT': idat += body
+        at += 12 + length
+    return size, zlib.decompress(idat)
+size, rows = read(sys.argv[1])
+want = (int(sys.argv[2]), int(sys.argv[3]))
+assert size == want, '%s: %s x %s, not %s x %s' % (sys.argv[1], *size, *want)
+if len(sys.argv) > 4:
+    # Both builds filter rows alike, so equal filtered rows mean equal pixels.
+    assert read(sys.argv[4])[1] == rows, sys.argv[1] + ': pixels differ from the Linux build'
+PY
+}
+
+linux_picture() {  # linux_picture <name> <args...>: the Linux build's picture, if it is there
+  local name=$1
+  shift
+  [ -x "$linux_exe" ] || return 0
+  "$linux_exe" "$@" >/dev/null 2>&1 && echo "$out/$name"
+}
+
+check_sheet() {
+  run_exe sheet --sheet Campfire "$out/sheet.png"
+  [ "$rc" = 0 ] || fail "--sheet exit code $rc: $(cat "$out/sheet.err")"
+  [ "$(cat "$out/sheet.out")" = "Campfire: 64 frames, 360 px, loop 2 s" ] || fail "--sheet said: $(cat "$out/sheet.out")"
+  expect_png "$out/sheet.png" 2880 2880 $(linux_picture sheet-linux.png --sheet Campfire "$out/sheet-linux.png")
+}
+
+check_mesh_shot() {
+  run_exe mesh --mesh-shot Campfire "$out/mesh.png"
+  [ "$rc" = 0 ] || fail "--mesh-shot exit code $rc: $(cat "$out/mesh.err")"
+  [ "$(cat "$out/mesh.out")" = "Campfire: 1280 triangles" ] || fail "--mesh-shot said: $(cat "$out/mesh.out")"
+  expect_png "$out/mesh.png" 960 720 $(linux_picture mesh-linux.png --mesh-shot Campfire "$out/mesh-linux.png")
+}
+
+# The probe serves under Wine; curl asks from Linux.
+check_link_probe() {
+  "$wine" ./tavrelin.exe --link-probe 10 >"$out/probe.out" 2>"$out/probe.err" &
+  local probe=$!
+  for _ in $(seq 200); do grep -q serving "$out/probe.out" && break; sleep 0.1; done
+  local id latest
+  id=$(curl -s --max-time 10 http://127.0.0.1:7831/tavrelin/id || true)
+  latest=$(curl -s --max-time 10 -H 'Host: localhost' http://127.0.0.1:7831/tavrelin/latest || true)
+  rc=0
+  wait "$probe" || rc=$?
+  [ "$rc" = 0 ] || fail "--link-probe exit code $rc: $(cat "$out/probe.err")"
+  [ "$(tr -d '\r' <"$out/probe.out")" = "serving on 127.0.0.1:7831" ] || fail "--link-probe said: $(cat "$out/probe.out")"
+  [ "$id" = '{"id":1}' ] || fail "/tavrelin/id gave: $id"
+  local want='{"additive":true,"fps":1.0,"frames":1,"grid":1,"id":1,"loop":1.0,"name":"probe","rgba":"AAAAAA==","size":1}'
+  [ "$latest" = "$want" ] || fail "/tavrelin/latest gave: $latest"
+}
+
+check_sheet
+check_mesh_shot
+exec 9>"$lock"
+flock 9
+check_link_probe
+flock -u 9
+
+if [ "$failures" -gt 0 ]; then
+  echo "test-windows: $failures failed" >&2
+  exit 1
+fi
+echo "test-windows: all passed"
