@@ -37,14 +37,23 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_file")
 rm -f "$display_file"
+# Wine starts its services and desktop with the first program; programs that start
+# side by side before then can hang at exit.
+"$wine" cmd /c exit >/dev/null 2>&1 || true
 
 failures=0
 fail() { echo "test-windows: FAILED: $*" >&2; failures=$((failures + 1)); }
 
 # --- the test programs under Wine -----------------------------------------------------
 cd "$build_dir"
+# Left out: the tests that take the GPU away from the program they start. Wine gives a
+# child the Unix environment it was started in, whatever environment block the Windows
+# parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
+# The link tests run apart from the GPU tests: while llvmpipe keeps every core busy,
+# Wine's sockets have been seen to leave a loopback connection unanswered for seconds.
 ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
-ctest "${ctest_args[@]}" -LE port7831 || fail "ctest"
+ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
+ctest "${ctest_args[@]}" -LE port7831 -R '^Link' || fail "ctest (link)"
 flock "$lock" ctest "${ctest_args[@]}" -L port7831 || fail "ctest (port 7831)"
 
 # --- the program as a user runs it ----------------------------------------------------
@@ -64,8 +73,9 @@ run_exe() {
   sed -i 's/\r$//' "$out/$name.out" "$out/$name.err"
 }
 
-# expect_png <file> <width> <height> [<Linux picture>]: the PNG's size, and its pixels
-# against the Linux build's picture of the same command.
+# expect_png <file> <width> <height> <tolerance> [<Linux picture>]: the PNG's size, and
+# its pixels against the Linux build's picture of the same command: no byte may differ
+# by more than <tolerance>.
 expect_png() {
   python3 - "$@" <<'PY' || fail "$1"
 import struct, sys, zlib
@@ -80,12 +90,34 @@ def read(path):
         if kind == b'IDAT': idat += body
         at += 12 + length
     return size, zlib.decompress(idat)
+def pixels(size, filtered):  # undoes the five PNG row filters, 4 bytes a pixel
+    stride, out, prev = size[0] * 4, bytearray(), bytearray(size[0] * 4)
+    for y in range(size[1]):
+        kind, row = filtered[y * (stride + 1)], bytearray(filtered[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - 4] if i >= 4 else 0
+            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            if kind == 1: row[i] = (row[i] + a) & 255
+            elif kind == 2: row[i] = (row[i] + b) & 255
+            elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += row
+        prev = row
+    return out
 size, rows = read(sys.argv[1])
 want = (int(sys.argv[2]), int(sys.argv[3]))
 assert size == want, '%s: %s x %s, not %s x %s' % (sys.argv[1], *size, *want)
-if len(sys.argv) > 4:
-    # Both builds filter rows alike, so equal filtered rows mean equal pixels.
-    assert read(sys.argv[4])[1] == rows, sys.argv[1] + ': pixels differ from the Linux build'
+if len(sys.argv) > 5:
+    linux_size, linux_rows = read(sys.argv[5])
+    # Both builds run the same encoder, so equal filtered rows mean equal pixels.
+    if linux_rows != rows:
+        tolerance = int(sys.argv[4])
+        ours, theirs = pixels(size, rows), pixels(linux_size, linux_rows)
+        worst = max(abs(x - y) for x, y in zip(ours, theirs))
+        assert worst <= tolerance, '%s: a byte differs by %d from the Linux build' % (sys.argv[1], worst)
 PY
 }
 
@@ -100,14 +132,15 @@ check_sheet() {
   run_exe sheet --sheet Campfire "$out/sheet.png"
   [ "$rc" = 0 ] || fail "--sheet exit code $rc: $(cat "$out/sheet.err")"
   [ "$(cat "$out/sheet.out")" = "Campfire: 64 frames, 360 px, loop 2 s" ] || fail "--sheet said: $(cat "$out/sheet.out")"
-  expect_png "$out/sheet.png" 2880 2880 $(linux_picture sheet-linux.png --sheet Campfire "$out/sheet-linux.png")
+  expect_png "$out/sheet.png" 2880 2880 0 $(linux_picture sheet-linux.png --sheet Campfire "$out/sheet-linux.png")
 }
 
 check_mesh_shot() {
   run_exe mesh --mesh-shot Campfire "$out/mesh.png"
   [ "$rc" = 0 ] || fail "--mesh-shot exit code $rc: $(cat "$out/mesh.err")"
   [ "$(cat "$out/mesh.out")" = "Campfire: 1280 triangles" ] || fail "--mesh-shot said: $(cat "$out/mesh.out")"
-  expect_png "$out/mesh.png" 960 720 $(linux_picture mesh-linux.png --mesh-shot Campfire "$out/mesh-linux.png")
+  # Mesa may round one multisampled edge pixel differently through GLX than through EGL.
+  expect_png "$out/mesh.png" 960 720 1 $(linux_picture mesh-linux.png --mesh-shot Campfire "$out/mesh-linux.png")
 }
 
 # The probe serves under Wine; curl asks from Linux.
@@ -127,8 +160,18 @@ check_link_probe() {
   [ "$latest" = "$want" ] || fail "/tavrelin/latest gave: $latest"
 }
 
+# Without OpenGL (no opengl32.dll) a batch mode prints only the GPU error, exit code 2.
+check_no_gpu() {
+  rc=0
+  WINEDLLOVERRIDES=opengl32=d "$wine" ./tavrelin.exe --sheet Campfire "$out/no-gpu.png" >"$out/no-gpu.out" 2>"$out/no-gpu.err" || rc=$?
+  [ "$rc" = 2 ] || fail "--sheet without OpenGL: exit code $rc"
+  grep -q '^no GPU adapter: ' "$out/no-gpu.err" || fail "--sheet without OpenGL said: $(cat "$out/no-gpu.err")"
+  [ ! -s "$out/no-gpu.out" ] && [ ! -e "$out/no-gpu.png" ] || fail "--sheet without OpenGL wrote something"
+}
+
 check_sheet
 check_mesh_shot
+check_no_gpu
 exec 9>"$lock"
 flock 9
 check_link_probe

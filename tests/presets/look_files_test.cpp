@@ -11,6 +11,7 @@
 #include "document_file.h"
 #include "path_utf8.h"
 #include "preset_file.h"
+#include "system_error_texts.h"
 #include "test_env.h"
 #include "text_file.h"
 #include "utf8.h"
@@ -386,14 +387,14 @@ TEST_F(LookFiles, DocumentChecksInOrder) {
 
 TEST_F(LookFiles, DocumentFileErrors) {
     const fs::path missing = dir_ / "missing.lumfx";
-    EXPECT_EQ(load_document(missing).error(), missing.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(load_document(missing).error(), missing.string() + ": " + no_such_file_text());
 
     const fs::path latin1 = dir_ / "latin1.lumfx";
     write_bytes(latin1, "{\"format\":\"caf\xe9\"}");
     EXPECT_EQ(load_document(latin1).error(), latin1.string() + ": stream did not contain valid UTF-8");
 
     const fs::path no_folder = dir_ / "nowhere" / "x.lumfx";
-    EXPECT_EQ(save_document(no_folder, Params{}).error(), no_folder.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(save_document(no_folder, Params{}).error(), no_folder.string() + ": " + no_such_folder_text());
 
     const fs::path path = dir_ / "bad.lumfx";
     Params bad;
@@ -415,7 +416,7 @@ TEST_F(LookFiles, AtomicWriteReplacesWholeFilesAndCleansUp) {
     fs::create_directories(folder / "inside");
     auto failed = write_file_atomic(folder, "x");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), folder.string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(failed.error(), folder.string() + ": " + target_is_a_folder_text());
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

@@ -16,7 +16,9 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
                           const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // An environment under which the GPU layer cannot start: EGL finds no driver at all;
-// under Wine, opengl32.dll is switched off.
+// on Windows, Wine finds no opengl32.dll. Wine 8 takes this from the Unix environment
+// it was started in, not from the block a Windows parent hands its child, so the
+// Windows leg leaves the tests that need it out and checks that road from outside.
 inline const std::vector<std::pair<std::string, std::string>> no_gpu_env = {
 #ifdef _WIN32
     {"WINEDLLOVERRIDES", "opengl32=d"},
