@@ -71,10 +71,12 @@ FileDialogResult show_file_dialog(FileDialogKind kind, const FileDialogRequest& 
     if (kind == FileDialogKind::Save && !request.default_name.empty())
         dialog->SetFileName(wide(request.default_name).c_str());
     if (request.start_folder) {
+        // The shell parses full paths in Windows form only ("C:\a\b", not "a" or "/a/b").
         // A start folder that is gone is no error: the dialog starts where it likes.
+        std::error_code ignored;
+        const std::filesystem::path full = std::filesystem::absolute(*request.start_folder, ignored).make_preferred();
         ComRef<IShellItem> folder;
-        if (SUCCEEDED(SHCreateItemFromParsingName(request.start_folder->c_str(), nullptr,
-                                                  IID_PPV_ARGS(folder.out()))))
+        if (SUCCEEDED(SHCreateItemFromParsingName(full.c_str(), nullptr, IID_PPV_ARGS(folder.out()))))
             dialog->SetFolder(folder.get());
     }
 
