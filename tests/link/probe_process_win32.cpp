@@ -3,15 +3,10 @@
 
 #include <windows.h>
 
-#include "utf8.h"
+#include "windows_process.h"
 #include "windows_process_text.h"
 
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-    const std::u16string text = utf16_from_utf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
 
 // A pipe whose write end the child inherits; false when none can be made.
 bool child_output_pipe(HANDLE& read_end, HANDLE& write_end) {
@@ -39,22 +34,8 @@ ProbeProcess start_tavrelin(const std::vector<std::string>& args) {
         CloseHandle(out_write);
         return {};
     }
-    std::vector<std::string> words{TAVRELIN_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::wstring line = wide(windows_command_line(words));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
-    startup.hStdOutput = out_write;
-    startup.hStdError = err_write;
-    PROCESS_INFORMATION info{};
     ProbeProcess process;
-    if (CreateProcessW(wide(TAVRELIN_EXE).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &info)) {
-        CloseHandle(info.hThread);
-        process.process = info.hProcess;
-    }
+    process.process = start_windows_process(TAVRELIN_EXE, args, out_write, err_write);
     CloseHandle(out_write);
     CloseHandle(err_write);
     process.out = out_read;

@@ -6,15 +6,10 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "utf8.h"
+#include "windows_process.h"
 #include "windows_process_text.h"
 
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-    const std::u16string text = utf16_from_utf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
 
 // A temporary file that the child writes through an inherited handle; it is deleted
 // when the last handle closes.
@@ -63,28 +58,15 @@ std::wstring environment_block(const std::vector<std::pair<std::string, std::str
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& env) {
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::wstring line = wide(windows_command_line(words));
     std::wstring block = environment_block(env);
     HANDLE out = capture_file(), err = capture_file();
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = INVALID_HANDLE_VALUE;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
     ProgramResult result;
-    if (CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr, &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
+    if (HANDLE process = start_windows_process(program, args, out, err, &block)) {
+        WaitForSingleObject(process, INFINITE);
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(process, &code);
         result.exit_code = static_cast<int>(code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        CloseHandle(process);
     }
     result.out = read_back(out);
     result.err = read_back(err);

@@ -1,16 +1,8 @@
 #include "test_env.h"
 
 #ifdef _WIN32
-#include <windows.h>
-
 #include "utf8.h"
-
-namespace {
-std::wstring wide(const std::string& utf8) {
-    const std::u16string text = utf16_from_utf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-}  // namespace
+#include "windows_process.h"
 
 std::optional<std::string> get_env(const std::string& name) {
     const std::wstring key = wide(name);
