@@ -21,7 +21,7 @@ cmake --build "$build_dir"
 rm -rf "$package_dir"
 mkdir -p "$package_dir/licences"
 $host-strip -o "$package_dir/tavrelin.exe" "$build_dir/tavrelin.exe"
-cp "$prefix/bin/libepoxy-0.dll" "$package_dir/"
+$host-strip -o "$package_dir/libepoxy-0.dll" "$prefix/bin/libepoxy-0.dll"
 src=$deps_dir/src
 cp "$src/glfw3-3.3.8/LICENSE.md" "$package_dir/licences/GLFW.txt"
 cp "$src/libepoxy-1.5.10/COPYING" "$package_dir/licences/libepoxy.txt"

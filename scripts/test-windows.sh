@@ -49,11 +49,13 @@ cd "$build_dir"
 # Left out: the tests that take the GPU away from the program they start. Wine gives a
 # child the Unix environment it was started in, whatever environment block the Windows
 # parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
-# The link tests run apart from the GPU tests: while llvmpipe keeps every core busy,
-# Wine's sockets have been seen to leave a loopback connection unanswered for seconds.
+# The link tests run apart from the GPU tests, and one that fails gets a second run:
+# under Wine 8, about one loopback connection in a few thousand goes unanswered until
+# the client gives up (30 s), a different one each time, while the same programs on
+# Linux answer every one. A fault of our own would fail both runs.
 ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
 ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
-ctest "${ctest_args[@]}" -LE port7831 -R '^Link' || fail "ctest (link)"
+ctest "${ctest_args[@]}" -LE port7831 -R '^Link' --repeat until-pass:2 || fail "ctest (link)"
 flock "$lock" ctest "${ctest_args[@]}" -L port7831 || fail "ctest (port 7831)"
 
 # --- the program as a user runs it ----------------------------------------------------
