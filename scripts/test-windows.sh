@@ -50,9 +50,10 @@ cd "$build_dir"
 # child the Unix environment it was started in, whatever environment block the Windows
 # parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
 # The link tests run apart from the GPU tests, and one that fails gets a second run:
-# under Wine 8, about one loopback connection in a few thousand goes unanswered until
-# the client gives up (30 s), a different one each time, while the same programs on
-# Linux answer every one. A fault of our own would fail both runs.
+# under Wine 8 an odd loopback connection goes unanswered until the client gives up
+# (30 s) - here in about one run of the link tests in three, a different connection
+# each time - while the same tests on Linux never miss one. A fault of our own would
+# fail both runs.
 ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
 ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
 ctest "${ctest_args[@]}" -LE port7831 -R '^Link' --repeat until-pass:2 || fail "ctest (link)"
