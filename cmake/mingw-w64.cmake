@@ -19,6 +19,8 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # The C and C++ runtimes and winpthreads go inside each program, so only the DLLs we
 # ship ourselves have to sit beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# find_library prefers import libraries: zlib must come as libz.a, not zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
 # Test programs run under Wine, here and in CI.

@@ -172,6 +172,19 @@ check_no_gpu() {
   [ ! -s "$out/no-gpu.out" ] && [ ! -e "$out/no-gpu.png" ] || fail "--sheet without OpenGL wrote something"
 }
 
+# The folder users get needs nothing but Windows itself: every DLL its programs import
+# is a system DLL or ships beside them. (Wine would lend some, zlib1.dll for one.)
+check_package_imports() {
+  local system=' advapi32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll shell32.dll user32.dll uuid.dll ws2_32.dll '
+  local file dll
+  for file in "$package_dir"/*.exe "$package_dir"/*.dll; do
+    for dll in $($host-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+      [[ "$system" == *" $dll "* ]] || [ -e "$package_dir/$dll" ] || fail "$(basename "$file") needs $dll, which is not shipped"
+    done
+  done
+}
+
+check_package_imports
 check_sheet
 check_mesh_shot
 check_no_gpu
