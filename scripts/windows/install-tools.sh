@@ -12,6 +12,7 @@ packages=(
   wine wine64
   cmake ninja-build meson pkg-config dpkg-dev make python3
   googletest xvfb xauth curl zip
+  libgl1 libglx-mesa0 libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do
