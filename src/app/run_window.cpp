@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frame.h"
+#include "gpu_context.h"
 #include "png_decode.h"
 #include "run_window.h"
 #include "ui_text.h"
@@ -215,6 +216,7 @@ std::expected<void, std::string> run_shell(WindowOptions options, std::optional<
         glfwSetWindowIcon(window, 1, &icon);
     }
     glfwMakeContextCurrent(window);
+    gl_context_made_current();
     glfwSwapInterval(1);
     {
         App app = app_new(std::move(shot));

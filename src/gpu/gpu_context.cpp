@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -72,9 +71,6 @@ EGLDisplay surfaceless_display(const char* client_extensions) {
 
 }  // namespace
 
-GpuContext::GpuContext(GpuContext&& other) noexcept
-    : display_(std::exchange(other.display_, nullptr)), context_(std::exchange(other.context_, nullptr)) {}
-
 GpuContext::~GpuContext() {
     if (!context_) return;
     // The display stays initialised: EGL shares it with every other context on it.
@@ -122,10 +118,4 @@ std::expected<GpuContext, std::string> init_gpu() {
                                egl_error_text(error));
     }
     return GpuContext(display, context);
-}
-
-std::uint32_t max_texture_side() {
-    GLint side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    return side > 0 ? std::uint32_t(side) : 0;
 }

@@ -1,21 +1,24 @@
 #pragma once
 // The windowless GPU context of the batch modes and the self-test: an OpenGL 3.3 core
-// context made through EGL without any window system, current on the calling thread.
+// context current on the calling thread, made through EGL without any window system;
+// on Windows, which has no EGL, the context of a hidden GLFW window.
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <utility>
 
 class GpuContext {
 public:
     GpuContext(void* display, void* context) : display_(display), context_(context) {}
-    GpuContext(GpuContext&& other) noexcept;
+    GpuContext(GpuContext&& other) noexcept
+        : display_(std::exchange(other.display_, nullptr)), context_(std::exchange(other.context_, nullptr)) {}
     GpuContext& operator=(GpuContext&&) = delete;
     GpuContext(const GpuContext&) = delete;
     ~GpuContext();
 
 private:
-    void* display_ = nullptr;  // EGLDisplay
-    void* context_ = nullptr;  // EGLContext
+    void* display_ = nullptr;  // EGLDisplay; unused on Windows
+    void* context_ = nullptr;  // EGLContext; on Windows the hidden GLFWwindow
 };
 
 // Prefers a hardware device and falls back to software (Mesa's llvmpipe). Fails with
@@ -23,6 +26,15 @@ private:
 // 3.3 core context can be made. EGL's own environment (for example
 // __EGL_VENDOR_LIBRARY_FILENAMES or MESA_LOADER_DRIVER_OVERRIDE) governs what it finds.
 std::expected<GpuContext, std::string> init_gpu();
+
+// To be called whenever a context was made current by other means than init_gpu (the
+// editor's GLFW window). On Windows libepoxy cannot see wglMakeCurrent calls it did
+// not make, and its function pointers belong to one context; elsewhere it needs nothing.
+#ifdef _WIN32
+void gl_context_made_current();
+#else
+inline void gl_context_made_current() {}
+#endif
 
 // The largest texture side the current context accepts.
 std::uint32_t max_texture_side();

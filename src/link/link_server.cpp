@@ -44,7 +44,7 @@ std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
         std::thread(run_link_accept_loop, std::move(*listener), state).detach();
     } catch (const std::system_error& e) {
         // The listener closed with the thread's arguments: nothing runs, as with a busy port.
-        return std::unexpected("Studio link: cannot start its thread (" + os_error_text(e.code().value()) + ")");
+        return std::unexpected("Studio link: cannot start its thread (" + error_code_text(e.code()) + ")");
     }
     return state;
 }

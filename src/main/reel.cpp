@@ -2,6 +2,7 @@
 
 #include "background_writes.h"
 #include "batch_render.h"
+#include "path_utf8.h"
 #include "png_write.h"
 #include "preset_lookup.h"
 #include "read_rgba.h"
@@ -25,7 +26,7 @@ void fill_ground(RgbaRows& rows) {
 std::string frame_path(const std::string& folder, int frame) {
     char name[16];
     std::snprintf(name, sizeof name, "%04d.png", frame);
-    return (std::filesystem::path(folder) / name).string();
+    return path_to_utf8(path_from_utf8(folder) / name);
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ int run_reel(const std::string& folder) {
     auto gpu = start_batch_gpu();
     if (!gpu) return 2;
     std::error_code ignored;  // a folder that cannot be made fails at the first write
-    std::filesystem::create_directories(folder, ignored);
+    std::filesystem::create_directories(path_from_utf8(folder), ignored);
 
     FxTarget target = make_target(reel_width, reel_height);
     // Frames are encoded on other threads while the next one renders.

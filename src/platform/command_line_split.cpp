@@ -62,20 +62,9 @@ std::vector<std::u16string> split_windows_command_line(std::u16string_view line)
 }
 
 std::expected<std::string, std::string> utf16_to_utf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return std::unexpected(std::string("the command line is not valid Unicode"));
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            return std::unexpected(std::string("the command line is not valid Unicode"));
-        }
-        append_utf8(out, cp);
-    }
-    return out;
+    auto utf8 = utf8_from_utf16(text, false);
+    if (!utf8) return std::unexpected(std::string("the command line is not valid Unicode"));
+    return std::move(*utf8);
 }
 
 std::expected<std::vector<std::string>, std::string> program_arguments(int argc, char** argv) {

@@ -7,9 +7,6 @@ std::optional<std::filesystem::path> user_data_folder() {
     if (const char* appdata = std::getenv("APPDATA")) {
         base = appdata;
     } else {
-#ifdef _WIN32
-        return std::nullopt;
-#else
         // An empty XDG_DATA_HOME counts as unset, as the XDG base directory rules say.
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
@@ -19,7 +16,6 @@ std::optional<std::filesystem::path> user_data_folder() {
             base = std::filesystem::path(home) / ".local" / "share";
         else
             return std::nullopt;
-#endif
     }
     return base / "Quorvane" / "Tavrelin";
 }

@@ -12,9 +12,5 @@ std::string os_error_text(int code) {
 
 std::string last_os_error_text() { return os_error_text(errno); }
 
-std::string file_error(std::string_view path, std::string_view reason) {
-    std::string out(path);
-    out += ": ";
-    out += reason;
-    return out;
-}
+// Both of the library's categories hold errno values here.
+std::string error_code_text(const std::error_code& code) { return os_error_text(code.value()); }

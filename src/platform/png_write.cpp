@@ -8,6 +8,7 @@
 
 #include "atomic_write.h"
 #include "os_error.h"
+#include "path_utf8.h"
 
 namespace {
 
@@ -112,5 +113,5 @@ std::expected<void, std::string> write_png(const std::string& path, std::uint32_
     // the picture that was there before.
     auto png = encode_png(width, height, rgba, -1, true);
     if (!png) return std::unexpected(file_error(path, png.error()));
-    return write_file_atomic(path, *png);
+    return write_file_atomic(path_from_utf8(path), *png);
 }

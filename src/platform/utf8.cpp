@@ -109,6 +109,22 @@ std::u32string decode_utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> utf8_from_utf16(std::u16string_view text, bool lossy) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        const bool high = cp >= 0xD800 && cp <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (!lossy) return std::nullopt;
+            cp = 0xFFFD;
+        }
+        append_utf8(out, cp);
+    }
+    return out;
+}
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t c) {
@@ -117,3 +133,16 @@ bool is_white_space(char32_t c) {
            c == 0x3000;
 }
 
+std::u16string utf16_from_utf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char32_t cp : decode_utf8_lossy(text)) {
+        if (cp >= 0x10000) {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}

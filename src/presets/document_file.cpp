@@ -11,6 +11,7 @@
 #include "look_fields.h"
 #include "look_json.h"
 #include "os_error.h"
+#include "path_utf8.h"
 #include "text_file.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string document_text(const Params& look) {
 }
 
 std::string at_path(const std::filesystem::path& path, std::string_view message) {
-    return file_error(path.string(), message);
+    return file_error(path_to_utf8(path), message);
 }
 
 // A non-negative integer written without fraction or exponent; anything else counts as 0.

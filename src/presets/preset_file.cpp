@@ -12,6 +12,7 @@
 #include "look_fields.h"
 #include "look_json.h"
 #include "os_error.h"
+#include "path_utf8.h"
 #include "text_file.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +67,8 @@ std::expected<std::string, std::string> keep_unreadable(const fs::path& path) {
         kept.replace_filename("presets.unreadable-" + std::to_string(n) + ".json");
         if (fs::exists(fs::symlink_status(kept, ec))) continue;
         fs::rename(path, kept, ec);
-        if (ec) return std::unexpected(file_error(path.string(), os_error_text(ec.value())));
-        return "The old preset file could not be read; it was kept as " + kept.string() + ".";
+        if (ec) return std::unexpected(file_error(path_to_utf8(path), error_code_text(ec)));
+        return "The old preset file could not be read; it was kept as " + path_to_utf8(kept) + ".";
     }
 }
 
@@ -120,7 +121,7 @@ std::expected<SavedPresets, std::string> save_presets(const std::vector<Params>&
     const fs::path folder = path->parent_path();
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
-    if (ec) return std::unexpected(file_error(folder.string(), os_error_text(ec.value())));
+    if (ec) return std::unexpected(file_error(path_to_utf8(folder), error_code_text(ec)));
 
     auto notice = keep_unreadable(*path);
     if (!notice) return std::unexpected(std::move(notice.error()));

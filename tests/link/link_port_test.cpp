@@ -2,9 +2,11 @@
 // anyone else.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
@@ -18,6 +20,8 @@
 
 namespace {
 
+// Needs fork and an address-space limit, which Windows does not have.
+#ifndef _WIN32
 // Runs `job` in a forked child and returns the text it produced, so that limits set
 // there stay there.
 std::string text_from_child(const std::function<std::string()>& job) {
@@ -60,6 +64,7 @@ TEST(LinkPort, RefusedAcceptThreadIsAnErrorAndFreesThePort) {
     });
     EXPECT_EQ(outcome, "Studio link: cannot start its thread (" + os_error_text(EAGAIN) + ")");
 }
+#endif
 
 TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     auto link = start_link_server();
@@ -84,7 +89,7 @@ TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     // No address reuse: a second link in the same process cannot share the port.
     auto second = start_link_server();
     ASSERT_FALSE(second.has_value());
-    EXPECT_EQ(second.error(), "Studio link: port 7831 is busy (" + os_error_text(EADDRINUSE) + ")");
+    EXPECT_EQ(second.error(), "Studio link: port 7831 is busy (" + os_error_text(address_in_use_code()) + ")");
     // The first link goes on serving.
     EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
 }

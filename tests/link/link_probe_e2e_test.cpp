@@ -1,7 +1,6 @@
 // "--link-probe" through the real executable.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 
 #include "link_server.h"
@@ -37,7 +36,7 @@ TEST(LinkProbe, ServesItsPayloadForTheGivenTimeAndASecondProbeIsRefused) {
     const ProbeOutcome refused = finish(second);
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Studio link: port 7831 is busy (" + os_error_text(EADDRINUSE) + ")\n");
+    EXPECT_EQ(refused.err, "Studio link: port 7831 is busy (" + os_error_text(address_in_use_code()) + ")\n");
 
     const ProbeOutcome served = finish(probe);
     EXPECT_EQ(served.exit_code, 0);

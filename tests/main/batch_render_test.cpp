@@ -12,6 +12,7 @@
 #include "gpu_test_support.h"
 #include "png_read.h"
 #include "run_program.h"
+#include "system_error_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -136,7 +137,7 @@ TEST(BatchModes, FileErrorsNameThePath) {
     const std::string file = "/nonexistent-folder/s.png";
     ProgramResult r = tavrelin({"--sheet", "Campfire", file, "64", "1"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, file + ": No such file or directory (os error 2)\n");
+    EXPECT_EQ(r.err, file + ": " + no_such_folder_text() + "\n");
     EXPECT_EQ(r.out, "");
 
     // A reel folder below a plain file cannot be made: the first frame fails.
@@ -146,7 +147,7 @@ TEST(BatchModes, FileErrorsNameThePath) {
     const std::string folder = (out / "file" / "reel").string();
     r = tavrelin({"--reel", folder});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, folder + "/0000.png: Not a directory (os error 20)\n");
+    EXPECT_EQ(r.err, (fs::path(folder) / "0000.png").string() + ": " + folder_below_a_file_text() + "\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -6,6 +6,7 @@
 #include "child_process.h"
 #include "png_read.h"
 #include "png_write.h"
+#include "system_error_texts.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(PngWrite, ErrorsNameThePath) {
     const auto rgba = gradient(4, 4);
     auto missing = write_png("/nonexistent-folder/x.png", 4, 4, rgba);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), "/nonexistent-folder/x.png: No such file or directory (os error 2)");
+    EXPECT_EQ(missing.error(), "/nonexistent-folder/x.png: " + no_such_folder_text());
 
     const std::string file = (std::filesystem::path(TAVRELIN_TEST_OUT) / "png-short.png").string();
     auto short_rows = write_png(file, 4, 5, rgba);

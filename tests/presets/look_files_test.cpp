@@ -12,7 +12,10 @@
 #include "child_process.h"
 #include "document_file.h"
 #include "file_bytes.h"
+#include "path_utf8.h"
 #include "preset_file.h"
+#include "system_error_texts.h"
+#include "test_env.h"
 #include "text_file.h"
 #include "utf8.h"
 
@@ -37,20 +40,19 @@ Params campfire() {
 // Sets an environment variable for one test and puts the old value back afterwards.
 class EnvVar {
 public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
+    EnvVar(const char* name, const char* value) : name_(name), old_(get_env(name)) {
+        set(value ? std::optional<std::string>(value) : std::nullopt);
     }
-    ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
+    ~EnvVar() { set(old_); }
 
 private:
-    void set(const char* value) {
+    void set(const std::optional<std::string>& value) {
         if (value)
-            ::setenv(name_, value, 1);
+            set_env(name_, *value);
         else
-            ::unsetenv(name_);
+            unset_env(name_);
     }
-    const char* name_;
+    std::string name_;
     std::optional<std::string> old_;
 };
 
@@ -73,7 +75,7 @@ class PresetFile : public LookFiles {
 protected:
     void SetUp() override {
         LookFiles::SetUp();
-        ::setenv("APPDATA", dir_.c_str(), 1);
+        set_env("APPDATA", path_to_utf8(dir_));
     }
 };
 
@@ -218,7 +220,7 @@ TEST_F(PresetFile, NonFiniteLookIsRefusedAndNothingIsWritten) {
 
 TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
     write_bytes(dir_ / "file", "x");
-    ::setenv("APPDATA", (dir_ / "file").c_str(), 1);
+    set_env("APPDATA", path_to_utf8(dir_ / "file"));
     auto saved = save_presets({});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
@@ -340,16 +342,20 @@ TEST_F(LookFiles, DataFolderFromTheEnvironment) {
     EXPECT_EQ(saved.error(), "APPDATA is not set");
     EXPECT_TRUE(load_presets().empty());
 
-    ::setenv("HOME", "/home/someone", 1);
+    set_env("HOME", "/home/someone");
+#ifdef _WIN32
+    EXPECT_FALSE(presets_path());  // only APPDATA counts on Windows
+#else
     EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
-    ::setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    set_env("XDG_DATA_HOME", "");  // empty counts as unset
     EXPECT_EQ(presets_path(), fs::path("/home/someone/.local/share/Quorvane/Tavrelin/presets.json"));
-    ::setenv("XDG_DATA_HOME", "/data", 1);
+    set_env("XDG_DATA_HOME", "/data");
     EXPECT_EQ(presets_path(), fs::path("/data/Quorvane/Tavrelin/presets.json"));
-    ::setenv("APPDATA", "/roaming", 1);
-    EXPECT_EQ(presets_path(), fs::path("/roaming/Quorvane/Tavrelin/presets.json"));
-    ::setenv("APPDATA", "", 1);
-    EXPECT_EQ(presets_path(), fs::path("Quorvane/Tavrelin/presets.json"));
+#endif
+    set_env("APPDATA", "/roaming");
+    EXPECT_EQ(presets_path(), fs::path("/roaming") / "Quorvane" / "Tavrelin" / "presets.json");
+    set_env("APPDATA", "");
+    EXPECT_EQ(presets_path(), fs::path("Quorvane") / "Tavrelin" / "presets.json");
 }
 
 // --- the document file ------------------------------------------------------------------
@@ -483,14 +489,14 @@ TEST_F(LookFiles, DocumentChecksInOrder) {
 
 TEST_F(LookFiles, DocumentFileErrors) {
     const fs::path missing = dir_ / "missing.lumfx";
-    EXPECT_EQ(load_document(missing).error(), missing.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(load_document(missing).error(), missing.string() + ": " + no_such_file_text());
 
     const fs::path latin1 = dir_ / "latin1.lumfx";
     write_bytes(latin1, "{\"format\":\"caf\xe9\"}");
     EXPECT_EQ(load_document(latin1).error(), latin1.string() + ": stream did not contain valid UTF-8");
 
     const fs::path no_folder = dir_ / "nowhere" / "x.lumfx";
-    EXPECT_EQ(save_document(no_folder, Params{}).error(), no_folder.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(save_document(no_folder, Params{}).error(), no_folder.string() + ": " + no_such_folder_text());
 
     const fs::path path = dir_ / "bad.lumfx";
     Params bad;
@@ -512,7 +518,7 @@ TEST_F(LookFiles, AtomicWriteReplacesWholeFilesAndCleansUp) {
     fs::create_directories(folder / "inside");
     auto failed = write_file_atomic(folder, "x");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), folder.string() + ": Is a directory (os error 21)");
+    EXPECT_EQ(failed.error(), folder.string() + ": " + target_is_a_folder_text());
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

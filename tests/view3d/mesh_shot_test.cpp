@@ -2,7 +2,7 @@
 
 #include "png_read.h"
 #include "preset_lookup.h"
-#include "process_run.h"
+#include "run_program.h"
 #include "view3d_test_support.h"
 
 namespace {
@@ -13,10 +13,11 @@ std::string out_path(const std::string& name) {
     return (fs::path(TAVRELIN_TEST_OUT) / "mesh_shot" / name).string();
 }
 
-ProcessResult mesh_shot(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+ProgramResult mesh_shot(const std::vector<std::string>& args,
+                        const std::vector<std::pair<std::string, std::string>>& env = {}) {
     std::vector<std::string> all = {"--mesh-shot"};
     all.insert(all.end(), args.begin(), args.end());
-    return run_process(TAVRELIN_EXE, all, env);
+    return run_program(TAVRELIN_EXE, all, env);
 }
 
 // What the view draws in this process for the same look: the shot must be that picture.
@@ -24,9 +25,6 @@ RgbaRows view_picture(const Params& look) {
     View3d view = test_view();
     return render_view(view, look, 0.6f, 960, 720);
 }
-
-// Makes EGL find no driver at all, as on a machine without a usable GPU.
-const std::vector<std::string> no_gpu = {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl.json"};
 
 class MeshShot : public ::testing::Test {
 protected:
@@ -36,7 +34,7 @@ protected:
 TEST_F(MeshShot, CampfireWritesTheDefaultRibbonAt960By720) {
     const std::string file = out_path("campfire.png");
     fs::remove(file);
-    const ProcessResult run = mesh_shot({"Campfire", file});
+    const ProgramResult run = mesh_shot({"Campfire", file});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "Campfire: 1280 triangles\n");
     EXPECT_EQ(run.err, "");
@@ -51,10 +49,10 @@ TEST_F(MeshShot, ShapeReplacesTheRibbonKindAndUnknownKindsAreSpirals) {
     const std::string spiral = out_path("spiral.png"), curve = out_path("curve.png"),
                       nine = out_path("nine.png");
     ASSERT_EQ(mesh_shot({"Campfire", spiral, "0"}).exit_code, 0);
-    const ProcessResult curve_run = mesh_shot({"Campfire", curve, "2"});
+    const ProgramResult curve_run = mesh_shot({"Campfire", curve, "2"});
     ASSERT_EQ(curve_run.exit_code, 0) << curve_run.err;
     EXPECT_EQ(curve_run.out, "Campfire: 640 triangles\n");
-    const ProcessResult nine_run = mesh_shot({"Campfire", nine, "9"});
+    const ProgramResult nine_run = mesh_shot({"Campfire", nine, "9"});
     ASSERT_EQ(nine_run.exit_code, 0) << nine_run.err;
     EXPECT_EQ(nine_run.out, "Campfire: 1280 triangles\n");
 
@@ -71,8 +69,8 @@ TEST_F(MeshShot, ShapeReplacesTheRibbonKindAndUnknownKindsAreSpirals) {
 TEST_F(MeshShot, UnknownPresetFailsBeforeTouchingTheGpu) {
     const std::string file = out_path("unknown.png");
     fs::remove(file);
-    for (const auto& env : {std::vector<std::string>{}, no_gpu}) {
-        const ProcessResult run = mesh_shot({"campfire", file}, env);
+    for (const auto& env : {std::vector<std::pair<std::string, std::string>>{}, no_gpu_env}) {
+        const ProgramResult run = mesh_shot({"campfire", file}, env);
         EXPECT_EQ(run.exit_code, 1);
         EXPECT_EQ(run.err, "no preset campfire\n");
         EXPECT_EQ(run.out, "");
@@ -83,7 +81,7 @@ TEST_F(MeshShot, UnknownPresetFailsBeforeTouchingTheGpu) {
 TEST_F(MeshShot, WithoutAGpuOnlyTheGpuErrorIsPrinted) {
     const std::string file = out_path("no_gpu.png");
     fs::remove(file);
-    const ProcessResult run = mesh_shot({"Campfire", file}, no_gpu);
+    const ProgramResult run = mesh_shot({"Campfire", file}, no_gpu_env);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err.rfind("no GPU ", 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
@@ -93,7 +91,7 @@ TEST_F(MeshShot, WithoutAGpuOnlyTheGpuErrorIsPrinted) {
 
 TEST_F(MeshShot, UnwritableOutputReportsThePathAndExitsOne) {
     const std::string file = out_path("missing-folder/shot.png");
-    const ProcessResult run = mesh_shot({"Campfire", file});
+    const ProgramResult run = mesh_shot({"Campfire", file});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err.rfind(file + ": ", 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");

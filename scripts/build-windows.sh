@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program: tavrelin.exe and the test programs, with MinGW-w64.
+# Installs the toolchain and Wine when missing and builds the pinned libraries once
+# into build-windows/deps; later runs only rebuild what changed.
+# Output: build-windows/tavrelin/, the program as users get it (the exe, the DLL it
+# needs and the licences), ready to zip.
+set -euo pipefail
+source "$(dirname "$0")/windows/env.sh"
+
+"$root/scripts/windows/install-tools.sh"
+"$root/scripts/windows/build-deps.sh"
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+  # Tests are listed at test time (under Wine), not while building.
+  cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DTAVRELIN_BENCH=OFF \
+    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+fi
+cmake --build "$build_dir"
+
+rm -rf "$package_dir"
+mkdir -p "$package_dir/licences"
+$host-strip -o "$package_dir/tavrelin.exe" "$build_dir/tavrelin.exe"
+$host-strip -o "$package_dir/libepoxy-0.dll" "$prefix/bin/libepoxy-0.dll"
+src=$deps_dir/src
+cp "$src/glfw3-3.3.8/LICENSE.md" "$package_dir/licences/GLFW.txt"
+cp "$src/libepoxy-1.5.10/COPYING" "$package_dir/licences/libepoxy.txt"
+cp "$src/libpng1.6-1.6.39/LICENSE" "$package_dir/licences/libpng.txt"
+cp "$src/libdeflate-1.14/COPYING" "$package_dir/licences/libdeflate.txt"
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$package_dir/licences/zlib.txt"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package_dir/licences/MinGW-w64.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$package_dir/licences/GCC-runtime.txt"
+echo "build-windows: $package_dir"

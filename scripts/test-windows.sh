@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The Windows leg of the suite: cross-builds (scripts/build-windows.sh), runs the
+# cross-built tests through ctest with Wine as the emulator, then runs the packaged
+# tavrelin.exe as a user would and checks what it leaves behind from Linux.
+# Wine draws OpenGL through GLX on a private Xvfb display (Mesa's llvmpipe).
+# Extra arguments go to ctest.
+set -euo pipefail
+source "$(dirname "$0")/windows/env.sh"
+"$root/scripts/build-windows.sh"
+
+lock=/tmp/tavrelin-port7831.lock  # every run that may bind 127.0.0.1:7831 holds it
+wine=$wine_bin/wine64
+# The test programs and the exe find libepoxy-0.dll here.
+export WINEPATH="Z:${prefix//\//\\}\\bin"
+
+# One persistent wineserver for the whole run: Wine starts in a tenth of a second
+# instead of seconds, and the prefix is made only once.
+xvfb_pid=
+cleanup() {
+  "$wine_bin/wineserver" -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ ! -f "$WINEPREFIX/.tavrelin-ready" ]; then
+  # No Mono or Gecko install prompts; no crash dialog waiting for a click.
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  "$wine_bin/wineserver" -w
+  touch "$WINEPREFIX/.tavrelin-ready"
+fi
+"$wine_bin/wineserver" -p
+
+# A display of our own; Xvfb picks a free number and tells it.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$display_file")
+rm -f "$display_file"
+# Wine starts its services and desktop with the first program; programs that start
+# side by side before then can hang at exit.
+"$wine" cmd /c exit >/dev/null 2>&1 || true
+
+failures=0
+fail() { echo "test-windows: FAILED: $*" >&2; failures=$((failures + 1)); }
+
+# --- the test programs under Wine -----------------------------------------------------
+cd "$build_dir"
+# Left out: the tests that take the GPU away from the program they start. Wine gives a
+# child the Unix environment it was started in, whatever environment block the Windows
+# parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
+# The link tests run apart from the GPU tests, and one that fails gets a second run:
+# under Wine 8 an odd loopback connection goes unanswered until the client gives up
+# (30 s) - here in about one run of the link tests in three, a different connection
+# each time - while the same tests on Linux never miss one. A fault of our own would
+# fail both runs.
+ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
+ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
+ctest "${ctest_args[@]}" -LE port7831 -R '^Link' --repeat until-pass:2 || fail "ctest (link)"
+flock "$lock" ctest "${ctest_args[@]}" -L port7831 || fail "ctest (port 7831)"
+
+# --- the program as a user runs it ----------------------------------------------------
+out=$win_dir/user-run
+rm -rf "$out"
+mkdir -p "$out"
+cd "$package_dir"
+linux_exe=$root/build/tavrelin  # the Linux build, when ./test.sh made it
+
+# run_exe <name> <args...>: runs tavrelin.exe, keeping its outputs in $out/<name>.out|.err
+# (Windows line ends made Linux ones) and its exit code in $rc.
+run_exe() {
+  local name=$1
+  shift
+  rc=0
+  "$wine" ./tavrelin.exe "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+  sed -i 's/\r$//' "$out/$name.out" "$out/$name.err"
+}
+
+# expect_png <file> <width> <height> <tolerance> [<Linux picture>]: the PNG's size, and
+# its pixels against the Linux build's picture of the same command: no byte may differ
+# by more than <tolerance>.
+expect_png() {
+  python3 - "$@" <<'PY' || fail "$1"
+import struct, sys, zlib
+def read(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path + ': not a PNG'
+    at, size, idat = 8, None, b''
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR': size = struct.unpack('>II', body[:8])
+        if kind == b'IDAT': idat += body
+        at += 12 + length
+    return size, zlib.decompress(idat)
+def pixels(size, filtered):  # undoes the five PNG row filters, 4 bytes a pixel
+    stride, out, prev = size[0] * 4, bytearray(), bytearray(size[0] * 4)
+    for y in range(size[1]):
+        kind, row = filtered[y * (stride + 1)], bytearray(filtered[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - 4] if i >= 4 else 0
+            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            if kind == 1: row[i] = (row[i] + a) & 255
+            elif kind == 2: row[i] = (row[i] + b) & 255
+            elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += row
+        prev = row
+    return out
+size, rows = read(sys.argv[1])
+want = (int(sys.argv[2]), int(sys.argv[3]))
+assert size == want, '%s: %s x %s, not %s x %s' % (sys.argv[1], *size, *want)
+if len(sys.argv) > 5:
+    linux_size, linux_rows = read(sys.argv[5])
+    # Both builds run the same encoder, so equal filtered rows mean equal pixels.
+    if linux_rows != rows:
+        tolerance = int(sys.argv[4])
+        ours, theirs = pixels(size, rows), pixels(linux_size, linux_rows)
+        worst = max(abs(x - y) for x, y in zip(ours, theirs))
+        assert worst <= tolerance, '%s: a byte differs by %d from the Linux build' % (sys.argv[1], worst)
+PY
+}
+
+linux_picture() {  # linux_picture <name> <args...>: the Linux build's picture, if it is there
+  local name=$1
+  shift
+  [ -x "$linux_exe" ] || return 0
+  "$linux_exe" "$@" >/dev/null 2>&1 && echo "$out/$name"
+}
+
+check_sheet() {
+  run_exe sheet --sheet Campfire "$out/sheet.png"
+  [ "$rc" = 0 ] || fail "--sheet exit code $rc: $(cat "$out/sheet.err")"
+  [ "$(cat "$out/sheet.out")" = "Campfire: 64 frames, 360 px, loop 2 s" ] || fail "--sheet said: $(cat "$out/sheet.out")"
+  expect_png "$out/sheet.png" 2880 2880 0 $(linux_picture sheet-linux.png --sheet Campfire "$out/sheet-linux.png")
+}
+
+check_mesh_shot() {
+  run_exe mesh --mesh-shot Campfire "$out/mesh.png"
+  [ "$rc" = 0 ] || fail "--mesh-shot exit code $rc: $(cat "$out/mesh.err")"
+  [ "$(cat "$out/mesh.out")" = "Campfire: 1280 triangles" ] || fail "--mesh-shot said: $(cat "$out/mesh.out")"
+  # Mesa may round one multisampled edge pixel differently through GLX than through EGL.
+  expect_png "$out/mesh.png" 960 720 1 $(linux_picture mesh-linux.png --mesh-shot Campfire "$out/mesh-linux.png")
+}
+
+# The probe serves under Wine; curl asks from Linux.
+check_link_probe() {
+  "$wine" ./tavrelin.exe --link-probe 10 >"$out/probe.out" 2>"$out/probe.err" &
+  local probe=$!
+  for _ in $(seq 200); do grep -q serving "$out/probe.out" && break; sleep 0.1; done
+  local id latest
+  id=$(curl -s --max-time 10 http://127.0.0.1:7831/tavrelin/id || true)
+  latest=$(curl -s --max-time 10 -H 'Host: localhost' http://127.0.0.1:7831/tavrelin/latest || true)
+  rc=0
+  wait "$probe" || rc=$?
+  [ "$rc" = 0 ] || fail "--link-probe exit code $rc: $(cat "$out/probe.err")"
+  [ "$(tr -d '\r' <"$out/probe.out")" = "serving on 127.0.0.1:7831" ] || fail "--link-probe said: $(cat "$out/probe.out")"
+  [ "$id" = '{"id":1}' ] || fail "/tavrelin/id gave: $id"
+  local want='{"additive":true,"fps":1.0,"frames":1,"grid":1,"id":1,"loop":1.0,"name":"probe","rgba":"AAAAAA==","size":1}'
+  [ "$latest" = "$want" ] || fail "/tavrelin/latest gave: $latest"
+}
+
+# Without OpenGL (no opengl32.dll) a batch mode prints only the GPU error, exit code 2.
+check_no_gpu() {
+  rc=0
+  WINEDLLOVERRIDES=opengl32=d "$wine" ./tavrelin.exe --sheet Campfire "$out/no-gpu.png" >"$out/no-gpu.out" 2>"$out/no-gpu.err" || rc=$?
+  [ "$rc" = 2 ] || fail "--sheet without OpenGL: exit code $rc"
+  grep -q '^no GPU adapter: ' "$out/no-gpu.err" || fail "--sheet without OpenGL said: $(cat "$out/no-gpu.err")"
+  [ ! -s "$out/no-gpu.out" ] && [ ! -e "$out/no-gpu.png" ] || fail "--sheet without OpenGL wrote something"
+}
+
+# The folder users get needs nothing but Windows itself: every DLL its programs import
+# is a system DLL or ships beside them. (Wine would lend some, zlib1.dll for one.)
+check_package_imports() {
+  local system=' advapi32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll shell32.dll user32.dll uuid.dll ws2_32.dll '
+  local file dll
+  for file in "$package_dir"/*.exe "$package_dir"/*.dll; do
+    for dll in $($host-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
+      [[ "$system" == *" $dll "* ]] || [ -e "$package_dir/$dll" ] || fail "$(basename "$file") needs $dll, which is not shipped"
+    done
+  done
+}
+
+check_package_imports
+check_sheet
+check_mesh_shot
+check_no_gpu
+exec 9>"$lock"
+flock 9
+check_link_probe
+flock -u 9
+
+if [ "$failures" -gt 0 ]; then
+  echo "test-windows: $failures failed" >&2
+  exit 1
+fi
+echo "test-windows: all passed"
