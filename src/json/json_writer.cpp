@@ -114,4 +114,18 @@ void Writer::value_float(float f) {
     emit(max_number_chars, [f](char* p) { return put_float(p, f); });
 }
 
+void Writer::value_json(std::string_view text) {
+    emit(text.size(), [text](char* p) { return put_text(p, text); });
+}
+
+void Writer::plain_string(std::size_t length, void (*fill)(char*, void*), void* context) {
+    emit(length + 2, [&](char* p) {
+        *p++ = '"';
+        fill(p, context);
+        p += length;
+        *p++ = '"';
+        return p;
+    });
+}
+
 }  // namespace json

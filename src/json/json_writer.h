@@ -33,7 +33,18 @@ public:
     void value_float(float f);
     void value_string(std::string_view s);
 
+    // A value that is already JSON text in this writer's form (a compact text for a
+    // compact writer), written as it is: a large part made elsewhere is not parsed again.
+    void value_json(std::string_view text);
+    // A string value of `length` characters that need no escaping (Base64 text, say),
+    // which `fill(char*)` writes straight into the output: a long text is not copied.
+    template <class Fill>
+    void value_plain_string(std::size_t length, Fill fill) {
+        plain_string(length, [](char* at, void* f) { (*static_cast<Fill*>(f))(at); }, &fill);
+    }
+
 private:
+    void plain_string(std::size_t length, void (*fill)(char*, void*), void* context);
     // Appends, in one step, what goes before a value (comma, line break, indent) and a
     // token of at most `token_room` bytes that `put(char*) -> char*` writes.
     template <class Put>

@@ -3,65 +3,73 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ribbon.h"
+#include "json_writer.h"
 
 namespace {
 
 // Four decimals are plenty for studs and texture coordinates and keep the text short.
 // Halves round away from zero; the sign of a rounded zero is kept.
-json::Value rounded(float v) {
-    return json::Value::number(std::round(double(v) * 10000.0) / 10000.0);
-}
+double rounded(float v) { return std::round(double(v) * 10000.0) / 10000.0; }
 
 template <std::size_t N>
-json::Value rounded_array(const std::vector<std::array<float, N>>& items) {
-    json::Array out;
-    out.reserve(items.size() * N);
+void rounded_array(json::Writer& w, const char* key, const std::vector<std::array<float, N>>& items) {
+    w.key(key);
+    w.begin_array();
     for (const auto& item : items)
-        for (float v : item) out.push_back(rounded(v));
-    return json::Value::array(std::move(out));
+        for (float v : item) w.value_double(rounded(v));
+    w.end_array();
 }
 
 // The picture as the Mesh view's shader lays it on the strip: repeated `tiles` times
 // along it and, with `along`, turned so that it rises along the strip.
-json::Value shown_uvs(const std::vector<std::array<float, 2>>& uvs, const MeshSettings& s) {
-    float tiles = s.tiles >= 0.01f ? s.tiles : 0.01f;  // NaN takes the floor too
-    std::vector<std::array<float, 2>> shown(uvs.size());
-    for (std::size_t k = 0; k < uvs.size(); ++k) {
-        float u = uvs[k][0], v = uvs[k][1];
-        shown[k] = s.along ? std::array<float, 2>{v, 1.0f - u * tiles} : std::array<float, 2>{u * tiles, v};
+void shown_uvs(json::Writer& w, const std::vector<std::array<float, 2>>& uvs, const MeshSettings& s) {
+    const float tiles = s.tiles >= 0.01f ? s.tiles : 0.01f;  // NaN takes the floor too
+    w.key("uvs");
+    w.begin_array();
+    for (const auto& [u, v] : uvs) {
+        w.value_double(rounded(s.along ? v : u * tiles));
+        w.value_double(rounded(s.along ? 1.0f - u * tiles : v));
     }
-    return rounded_array(shown);
+    w.end_array();
 }
 
-json::Value finite_or_null(float v) {
-    return std::isfinite(v) ? json::Value::number(double(v)) : json::Value::null();
+void finite_or_null(json::Writer& w, float v) {
+    if (std::isfinite(v)) w.value_double(double(v));
+    else w.value_null();
 }
 
-json::Value opacity_value(float opacity) {
-    if (std::isnan(opacity)) return json::Value::null();
-    return json::Value::number(double(std::clamp(opacity, 0.0f, 1.0f)));
-}
-
-json::Value index_array(const std::vector<std::uint32_t>& indices) {
-    json::Array out;
-    out.reserve(indices.size());
-    for (std::uint32_t k : indices) out.push_back(json::Value::uinteger(k));
-    return json::Value::array(std::move(out));
+// A rough size of the text, so that it seldom grows: about eight characters a number.
+std::size_t expected_size(const RibbonMesh& m) {
+    return 8 * (3 * m.positions.size() + 3 * m.normals.size() + 2 * m.uvs.size()) + 6 * m.indices.size() + 128;
 }
 
 }  // namespace
 
-json::Value mesh_payload(const MeshSettings& settings) {
-    RibbonMesh m = build_ribbon(settings);
-    json::Object o;
-    o.emplace("positions", rounded_array(m.positions));
-    o.emplace("normals", rounded_array(m.normals));
-    o.emplace("uvs", shown_uvs(m.uvs, settings));
-    o.emplace("indices", index_array(m.indices));
-    o.emplace("spin", finite_or_null(settings.spin));
-    o.emplace("scroll", finite_or_null(settings.scroll));
-    o.emplace("along", json::Value::boolean(settings.along));
-    o.emplace("opacity", opacity_value(settings.opacity));
-    return json::Value::object(std::move(o));
+void append_mesh_payload(std::string& out, const RibbonMesh& mesh, const MeshSettings& settings) {
+    out.reserve(out.size() + expected_size(mesh));
+    json::Writer w(out, false);
+    w.begin_object();
+    w.key("along");
+    w.value_bool(settings.along);
+    w.key("indices");
+    w.begin_array();
+    for (std::uint32_t k : mesh.indices) w.value_uint(k);
+    w.end_array();
+    rounded_array(w, "normals", mesh.normals);
+    w.key("opacity");
+    if (std::isnan(settings.opacity)) w.value_null();
+    else w.value_double(double(std::clamp(settings.opacity, 0.0f, 1.0f)));
+    rounded_array(w, "positions", mesh.positions);
+    w.key("scroll");
+    finite_or_null(w, settings.scroll);
+    w.key("spin");
+    finite_or_null(w, settings.spin);
+    shown_uvs(w, mesh.uvs, settings);
+    w.end_object();
+}
+
+std::string mesh_payload(const MeshSettings& settings) {
+    std::string out;
+    append_mesh_payload(out, build_ribbon(settings), settings);
+    return out;
 }
