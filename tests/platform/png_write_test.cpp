@@ -51,16 +51,22 @@ void save(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// libpng reads the file as a width x height picture of exactly these pixels.
+void expect_file_holds(const std::string& file, std::uint32_t w, std::uint32_t h,
+                       const std::vector<std::uint8_t>& rgba) {
+    const DecodedPng png = read_png_file(file);
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, w);
+    EXPECT_EQ(png.height, h);
+    EXPECT_EQ(png.rgba, rgba);
+}
+
 TEST(PngWrite, RoundTripsEveryByteTopRowFirst) {
     const std::string file = out_file("png-roundtrip.png");
     for (auto [w, h] : {std::pair{1u, 1u}, std::pair{37u, 5u}, std::pair{300u, 200u}}) {
         const auto rgba = gradient(w, h);
         ASSERT_TRUE(write_png(file, w, h, rgba).has_value());
-        const DecodedPng png = read_png_file(file);
-        ASSERT_EQ(png.error, "");
-        EXPECT_EQ(png.width, w);
-        EXPECT_EQ(png.height, h);
-        EXPECT_EQ(png.rgba, rgba);
+        expect_file_holds(file, w, h, rgba);
     }
 }
 
@@ -80,11 +86,7 @@ TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
                 save(file, *png);
                 const ProgramResult check = run_program("/usr/bin/env", {"pngcheck", "-q", file});
                 EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-                const DecodedPng decoded = read_png_file(file);
-                ASSERT_EQ(decoded.error, "");
-                EXPECT_EQ(decoded.width, w);
-                EXPECT_EQ(decoded.height, h);
-                EXPECT_EQ(decoded.rgba, rgba);
+                expect_file_holds(file, w, h, rgba);
             }
         }
     }
