@@ -134,15 +134,10 @@ char* put_float_digits(char* p, float value, std::uint64_t digits, int q) {
     return lay_out(p, std::signbit(value), text, count, q + int(count) - 1, -6, 12);
 }
 
-// Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
-// loop lengths): value is the double nearest to n / 10^4, so those digits, with trailing
-// zeros dropped, are its shortest form, and they are written without the general road.
-// |n| < 10^15 keeps the layout plain. Returns nullptr for every other value.
-char* put_short_decimal(char* p, double value) {
-    const double scaled = std::nearbyint(value * 1e4);
-    if (!(std::fabs(scaled) < 1e15) || scaled / 1e4 != value) return nullptr;
-    const std::uint64_t n = std::uint64_t(std::fabs(scaled));
-    if (std::signbit(value)) *p++ = '-';
+// n / 10^4 for a whole n below 10^15: the whole part, a point, then the four decimals
+// without trailing zeros, or a single 0.
+char* put_decimal_ten_thousandths(char* p, bool negative, std::uint64_t n) {
+    if (negative) *p++ = '-';
     p = std::to_chars(p, p + 16, n / 10000).ptr;
     *p++ = '.';
     std::uint64_t fraction = n % 10000;
@@ -154,6 +149,16 @@ char* put_short_decimal(char* p, double value) {
     while (fraction % 10 == 0) fraction /= 10, --places;
     for (int i = places - 1; i >= 0; --i, fraction /= 10) p[i] = char('0' + fraction % 10);
     return p + places;
+}
+
+// Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
+// loop lengths): value is the double nearest to n / 10^4, so those digits, with trailing
+// zeros dropped, are its shortest form, and they are written without the general road.
+// |n| < 10^15 keeps the layout plain. Returns nullptr for every other value.
+char* put_short_decimal(char* p, double value) {
+    const double scaled = std::nearbyint(value * 1e4);
+    if (!(std::fabs(scaled) < 1e15) || scaled / 1e4 != value) return nullptr;
+    return put_decimal_ten_thousandths(p, std::signbit(value), std::uint64_t(std::fabs(scaled)));
 }
 
 char* put_null(char* p) {
@@ -181,6 +186,12 @@ char* put_float(char* p, float value) {
     int q;
     if (shortest_float_digits(value, digits, q)) return put_float_digits(p, value, digits, q);
     return put_via_to_chars(p, value, -6, 12);
+}
+
+char* put_ten_thousandths(char* p, double n) {
+    // The double nearest n / 10^4 reads n back when scaled, so its form is n's digits.
+    if (!(std::fabs(n) < 1e15)) return put_double(p, n / 1e4);
+    return put_decimal_ten_thousandths(p, std::signbit(n), std::uint64_t(std::fabs(n)));
 }
 
 char* put_float_plain(char* p, float value) {

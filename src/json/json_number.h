@@ -17,6 +17,10 @@ inline constexpr std::size_t max_number_chars = 32;
 char* put_double(char* p, double value);
 // Single precision (the user-preset file): the same layout, plain within -6..12.
 char* put_float(char* p, float value);
+// The double nearest n / 10^4 for a whole n (a coordinate rounded to four decimals,
+// times 10^4; negative zero included): what put_double writes for it, without the
+// division and the search for its digits while |n| < 10^15.
+char* put_ten_thousandths(char* p, double n);
 char* put_uint(char* p, std::uint64_t value);
 char* put_int(char* p, std::int64_t value);
 

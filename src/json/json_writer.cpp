@@ -118,14 +118,8 @@ void Writer::value_json(std::string_view text) {
     emit(text.size(), [text](char* p) { return put_text(p, text); });
 }
 
-void Writer::plain_string(std::size_t length, void (*fill)(char*, void*), void* context) {
-    emit(length + 2, [&](char* p) {
-        *p++ = '"';
-        fill(p, context);
-        p += length;
-        *p++ = '"';
-        return p;
-    });
+void Writer::written(std::size_t room, char* (*write)(char*, void*), void* context) {
+    emit(room, [&](char* p) { return write(p, context); });
 }
 
 }  // namespace json

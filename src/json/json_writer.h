@@ -36,15 +36,16 @@ public:
     // A value that is already JSON text in this writer's form (a compact text for a
     // compact writer), written as it is: a large part made elsewhere is not parsed again.
     void value_json(std::string_view text);
-    // A string value of `length` characters that need no escaping (Base64 text, say),
-    // which `fill(char*)` writes straight into the output: a long text is not copied.
-    template <class Fill>
-    void value_plain_string(std::size_t length, Fill fill) {
-        plain_string(length, [](char* at, void* f) { (*static_cast<Fill*>(f))(at); }, &fill);
+    // A value that `write(char* at)` puts straight into the output as JSON text in this
+    // writer's form, at most `room` characters, returning its end: a long value (Base64
+    // pixels, an array of numbers) is written where it stands, not built and copied.
+    template <class Write>
+    void value_written(std::size_t room, Write write) {
+        written(room, [](char* at, void* w) { return (*static_cast<Write*>(w))(at); }, &write);
     }
 
 private:
-    void plain_string(std::size_t length, void (*fill)(char*, void*), void* context);
+    void written(std::size_t room, char* (*write)(char*, void*), void* context);
     // Appends, in one step, what goes before a value (comma, line break, indent) and a
     // token of at most `token_room` bytes that `put(char*) -> char*` writes.
     template <class Put>

@@ -40,7 +40,13 @@ std::string payload_text(const StudioPayload& payload, std::uint64_t id) {
     w.key("name");
     w.value_string(payload.name);
     w.key("rgba");
-    w.value_plain_string(base64_length, [&](char* out) { base64_encode_to(payload.rgba, out); });
+    w.value_written(base64_length + 2, [&](char* at) {  // Base64 needs no escaping
+        *at++ = '"';
+        base64_encode_to(payload.rgba, at);
+        at += base64_length;
+        *at++ = '"';
+        return at;
+    });
     w.key("size");
     w.value_uint(payload.size);
     w.end_object();

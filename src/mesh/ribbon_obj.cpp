@@ -8,6 +8,7 @@
 #include <span>
 
 #include "json_number.h"
+#include "mesh_halves.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ std::size_t float_room(std::uint32_t exponent_bits) {
     return 1 + std::max(room(low), room(low + 1));
 }
 
-// The most a block of lines can take: every value given the room of the block's smallest
-// or largest binary exponent, whichever needs more. Zeros ("0", "-0") and NaN and the
+// The longest line of a block: every value given the room of the block's smallest or
+// largest binary exponent, whichever needs more. Zeros ("0", "-0") and NaN and the
 // infinities (at most "-inf") fit the room of 1.
 template <std::size_t N>
-std::size_t float_lines_room(std::size_t keyword, const std::vector<std::array<float, N>>& items) {
+std::size_t line_room(std::size_t keyword, std::span<const std::array<float, N>> items) {
     std::uint32_t lowest = 0xff, highest = 0;
     for (const auto& item : items)
         for (float v : item) {
@@ -52,7 +53,7 @@ std::size_t float_lines_room(std::size_t keyword, const std::vector<std::array<f
             highest = std::max(highest, exponent_bits);
         }
     const std::size_t per_value = std::max(float_room(lowest), float_room(highest));
-    return items.size() * (keyword + N * (1 + per_value) + 1);  // keyword, " value" each, line end
+    return keyword + N * (1 + per_value) + 1;  // keyword, " value" each, line end
 }
 
 template <std::size_t N>
@@ -68,17 +69,13 @@ char* put_lines(char* p, std::string_view keyword, std::span<const std::array<fl
     return p;
 }
 
-// A two-sided mesh repeats its front vertices' positions and uvs for the back face: when
-// the second half of a block is the first half again, bit for bit, its text is copied.
+// One line per item; a repeated second half is copied from the first.
 template <std::size_t N>
-char* put_float_lines(char* p, std::string_view keyword, const std::vector<std::array<float, N>>& items) {
-    const std::span<const std::array<float, N>> all(items);
-    const std::size_t half = all.size() / 2;
-    if (half == 0 || all.size() % 2 != 0 ||
-        std::memcmp(all.data(), all.data() + half, half * sizeof all[0]) != 0)
-        return put_lines(p, keyword, all);
+char* put_float_lines(char* p, std::string_view keyword, std::span<const std::array<float, N>> items) {
+    const bool repeats = second_half_repeats(items);
     char* const start = p;
-    p = put_lines(p, keyword, all.first(half));
+    p = put_lines(p, keyword, repeats ? items.first(items.size() / 2) : items);
+    if (!repeats) return p;
     std::memcpy(p, start, std::size_t(p - start));
     return p + (p - start);
 }
@@ -101,28 +98,30 @@ char* put_face_line(char* p, const std::uint32_t* corners) {
     return p;
 }
 
-std::size_t faces_room(const std::vector<std::uint32_t>& indices) {
-    const std::size_t faces = indices.size() / 3;
+std::size_t face_line_room(const std::vector<std::uint32_t>& indices) {
     const std::uint32_t largest = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
     char number[24];
     const std::size_t digits =
         std::size_t(std::to_chars(number, number + sizeof number, std::uint64_t(largest) + 1).ptr - number);
-    return faces * (2 + 3 * (1 + 3 * digits + 2));  // "f", 3 x " a/a/a", line end
+    return 2 + 3 * (1 + 3 * digits + 2);  // "f", 3 x " a/a/a", line end
 }
 
 }  // namespace
 
 void append_ribbon_obj_text(std::string& text, const RibbonMesh& mesh) {
-    const std::size_t room = float_lines_room(1, mesh.positions) + float_lines_room(2, mesh.uvs) +
-                             float_lines_room(2, mesh.normals) + faces_room(mesh.indices);
+    const std::span<const std::array<float, 3>> positions(mesh.positions), normals(mesh.normals);
+    const std::span<const std::array<float, 2>> uvs(mesh.uvs);
+    const std::size_t faces = mesh.indices.size() / 3;
+    const std::size_t room = positions.size() * line_room(1, positions) + uvs.size() * line_room(2, uvs) +
+                             normals.size() * line_room(2, normals) + faces * face_line_room(mesh.indices);
     const std::size_t start = text.size();
     // Sized once to what the lines can take at most; every byte is written before use.
     text.resize_and_overwrite(start + room, [&](char* buf, std::size_t) {
         char* p = buf + start;
-        p = put_float_lines(p, "v", mesh.positions);
-        p = put_float_lines(p, "vt", mesh.uvs);
-        p = put_float_lines(p, "vn", mesh.normals);
-        for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) p = put_face_line(p, &mesh.indices[k]);
+        p = put_float_lines(p, "v", positions);
+        p = put_float_lines(p, "vt", uvs);
+        p = put_float_lines(p, "vn", normals);
+        for (std::size_t k = 0; k < faces; ++k) p = put_face_line(p, &mesh.indices[3 * k]);
         return std::size_t(p - buf);
     });
 }

@@ -73,23 +73,27 @@ TEST(MeshPayload, IndicesAreTheMeshsOwn) {
 }
 
 // Every coordinate is the mesh's value to within half a unit of the fourth decimal, and
-// has no more than four decimals.
+// has no more than four decimals, in a usual ribbon and in the largest one.
 TEST(MeshPayload, PositionsAndNormalsHaveFourDecimals) {
-    MeshSettings s;
-    s.twist_deg = 77;
-    s.edge_noise = 0.3f;
-    RibbonMesh m = build_ribbon(s);
-    json::Value payload = parsed_payload(s);
-    const json::Array& positions = member_array(payload, "positions");
-    const json::Array& normals = member_array(payload, "normals");
-    for (std::size_t k = 0; k < m.positions.size(); ++k)
-        for (int c = 0; c < 3; ++c) {
-            for (auto [sent, exact] : {std::pair{positions[3 * k + c].as_double(), m.positions[k][c]},
-                                       std::pair{normals[3 * k + c].as_double(), m.normals[k][c]}}) {
-                ASSERT_LE(std::fabs(sent - double(exact)), 0.00005 + 1e-12);
-                ASSERT_EQ(sent, std::round(sent * 10000) / 10000);
+    for (std::uint32_t segments : {160u, 2000u}) {
+        MeshSettings s;
+        s.twist_deg = 77;
+        s.edge_noise = 0.3f;
+        s.segments = segments;
+        s.strands = 4;
+        RibbonMesh m = build_ribbon(s);
+        json::Value payload = parsed_payload(s);
+        const json::Array& positions = member_array(payload, "positions");
+        const json::Array& normals = member_array(payload, "normals");
+        for (std::size_t k = 0; k < m.positions.size(); ++k)
+            for (int c = 0; c < 3; ++c) {
+                for (auto [sent, exact] : {std::pair{positions[3 * k + c].as_double(), m.positions[k][c]},
+                                           std::pair{normals[3 * k + c].as_double(), m.normals[k][c]}}) {
+                    ASSERT_LE(std::fabs(sent - double(exact)), 0.00005 + 1e-12);
+                    ASSERT_EQ(sent, std::round(sent * 10000) / 10000);
+                }
             }
-        }
+    }
 }
 
 // The curve's tapered ends sit exactly on its first and last control points, so these

@@ -55,28 +55,33 @@ TEST(RibbonObj, DefaultLookHasFourBlocksInOrder) {
     EXPECT_EQ(text.find("  "), std::string::npos);
 }
 
-// Every number reads back as exactly the float the mesh holds, in plain notation.
+// Every number reads back as exactly the float the mesh holds, in plain notation, in a
+// usual ribbon and in the largest one.
 TEST(RibbonObj, NumbersReadBackExactlyWithoutExponents) {
-    MeshSettings s;
-    s.kind = 1;
-    s.twist_deg = 45;
-    s.edge_noise = 0.6f;
-    RibbonMesh m = build_ribbon(s);
-    std::vector<std::string> lines = lines_of(ribbon_obj_text(m));
-    const std::size_t vn = m.positions.size();
-    for (std::size_t k = 0; k < 3 * vn; ++k) {
-        std::vector<std::string> words = words_after_keyword(lines[k]);
-        const float* expected = k < vn           ? m.positions[k].data()
-                                : k < 2 * vn     ? m.uvs[k - vn].data()
-                                                 : m.normals[k - 2 * vn].data();
-        ASSERT_EQ(words.size(), k >= vn && k < 2 * vn ? 2u : 3u) << lines[k];
-        for (std::size_t c = 0; c < words.size(); ++c) {
-            ASSERT_EQ(words[c].find_first_of("eE"), std::string::npos) << lines[k];
-            float back = 0;
-            auto [end, ec] = std::from_chars(words[c].data(), words[c].data() + words[c].size(), back);
-            ASSERT_EQ(ec, std::errc()) << lines[k];
-            ASSERT_EQ(end, words[c].data() + words[c].size()) << lines[k];
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(expected[c])) << lines[k];
+    for (std::uint32_t segments : {160u, 2000u}) {
+        MeshSettings s;
+        s.kind = 1;
+        s.twist_deg = 45;
+        s.edge_noise = 0.6f;
+        s.segments = segments;
+        s.strands = 4;
+        RibbonMesh m = build_ribbon(s);
+        std::vector<std::string> lines = lines_of(ribbon_obj_text(m));
+        const std::size_t vn = m.positions.size();
+        for (std::size_t k = 0; k < 3 * vn; ++k) {
+            std::vector<std::string> words = words_after_keyword(lines[k]);
+            const float* expected = k < vn           ? m.positions[k].data()
+                                    : k < 2 * vn     ? m.uvs[k - vn].data()
+                                                     : m.normals[k - 2 * vn].data();
+            ASSERT_EQ(words.size(), k >= vn && k < 2 * vn ? 2u : 3u) << lines[k];
+            for (std::size_t c = 0; c < words.size(); ++c) {
+                ASSERT_EQ(words[c].find_first_of("eE"), std::string::npos) << lines[k];
+                float back = 0;
+                auto [end, ec] = std::from_chars(words[c].data(), words[c].data() + words[c].size(), back);
+                ASSERT_EQ(ec, std::errc()) << lines[k];
+                ASSERT_EQ(end, words[c].data() + words[c].size()) << lines[k];
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(expected[c])) << lines[k];
+            }
         }
     }
 }
