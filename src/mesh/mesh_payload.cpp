@@ -52,8 +52,8 @@ void rounded_array(json::Writer& w, const char* key, std::size_t count, bool rep
         const float magnitude = std::fabs(value(i));
         if (!(magnitude <= largest)) largest = magnitude;
     }
-    // Sign, the whole part (one digit more when rounding carries), point, four decimals;
-    // beyond 10^11 the general road's longest form.
+    // A comma, then the sign, the whole part (one digit more when rounding carries), the
+    // point and four decimals; beyond 10^11 the general road's longest form.
     const std::size_t room = 1 + (largest < 1e11f ? 1 + digit_count(std::uint64_t(largest) + 1) + 1 + 4
                                                   : json::max_number_chars);
     number_array(w, key, count, room, repeats, [&](std::size_t i, char* at) {
