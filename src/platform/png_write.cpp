@@ -20,9 +20,24 @@ struct CompressorFree {
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 
-// Buffers that are written before they are read: left uninitialised, so that only the
-// pages actually used cost anything.
-using Buffer = std::unique_ptr<std::uint8_t[]>;
+// Working memory kept by each thread between pictures: a fresh buffer of a few MiB costs
+// more in page faults than compressing it. Written before it is read, so never cleared.
+class Scratch {
+public:
+    std::uint8_t* get(std::size_t size) {
+        if (size > size_) {
+            data_.reset();
+            data_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            size_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+thread_local Scratch sample_rows, sample_packed, filtered_rows, packed_rows;
 
 struct Picture {
     std::uint32_t width, height;
@@ -63,12 +78,11 @@ PngFilter sampled_filter(libdeflate_compressor* c, const Picture& picture) {
     const std::uint32_t rows = std::min(band_rows, picture.height);
     const std::uint32_t bands = std::max(1u, picture.height / (band_rows * share));
     const std::size_t size = std::size_t(bands) * rows * (picture.stride() + 1);
-    Buffer sample = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    Buffer packed =
-        std::make_unique_for_overwrite<std::uint8_t[]>(libdeflate_zlib_compress_bound(c, size));
+    std::uint8_t* const sample = sample_rows.get(size);
+    std::uint8_t* const packed = sample_packed.get(libdeflate_zlib_compress_bound(c, size));
     std::size_t packed_size[2] = {};
     for (PngFilter filter : {PngFilter::None, PngFilter::Up}) {
-        std::uint8_t* p = sample.get();
+        std::uint8_t* p = sample;
         for (std::uint32_t b = 0; b < bands; ++b) {
             // The band centred in the b-th of `bands` equal parts of the picture.
             const std::uint64_t centre = std::uint64_t(picture.height) * (2 * b + 1) / (2 * bands);
@@ -77,7 +91,7 @@ PngFilter sampled_filter(libdeflate_compressor* c, const Picture& picture) {
                                                       picture.height - rows));
             for (std::uint32_t y = first; y < first + rows; ++y) p = put_row(picture, y, filter, p);
         }
-        packed_size[filter == PngFilter::Up] = compress(c, sample.get(), size, packed.get());
+        packed_size[filter == PngFilter::Up] = compress(c, sample, size, packed);
     }
     return packed_size[1] < packed_size[0] ? PngFilter::Up : PngFilter::None;
 }
@@ -139,13 +153,12 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
                                  : settings.filter;
 
     const std::size_t filtered_size = (picture.stride() + 1) * height;
-    Buffer filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_size);
-    std::uint8_t* p = filtered.get();
+    std::uint8_t* const filtered = filtered_rows.get(filtered_size);
+    std::uint8_t* p = filtered;
     for (std::uint32_t y = 0; y < height; ++y) p = put_row(picture, y, filter, p);
-    Buffer packed = std::make_unique_for_overwrite<std::uint8_t[]>(
-        libdeflate_zlib_compress_bound(compressor.get(), filtered_size));
-    const std::size_t packed_size = compress(compressor.get(), filtered.get(), filtered_size, packed.get());
-    filtered.reset();
+    std::uint8_t* const packed =
+        packed_rows.get(libdeflate_zlib_compress_bound(compressor.get(), filtered_size));
+    const std::size_t packed_size = compress(compressor.get(), filtered, filtered_size, packed);
 
     std::string png;
     const std::size_t idat_count = std::max<std::size_t>(1, (packed_size + png_limit - 1) / png_limit);
@@ -161,7 +174,7 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     header[12] = 0;  // not interlaced
     append_chunk(png, "IHDR", header, sizeof header);
     for (std::size_t at = 0; at < packed_size; at += png_limit)
-        append_chunk(png, "IDAT", packed.get() + at, std::min<std::size_t>(png_limit, packed_size - at));
+        append_chunk(png, "IDAT", packed + at, std::min<std::size_t>(png_limit, packed_size - at));
     append_chunk(png, "IEND", nullptr, 0);
     return png;
 }

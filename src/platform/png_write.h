@@ -25,7 +25,8 @@ struct PngSettings {
 
 // The PNG file of width x height RGBA rows (top row first, tightly packed): colour type
 // RGBA, 8 bits, no interlacing, no other chunks. Fails when `rgba` does not hold
-// exactly width x height x 4 bytes or a side is 0 or above 2^31 - 1.
+// exactly width x height x 4 bytes or a side is 0 or above 2^31 - 1. Each calling thread
+// keeps its working memory (about twice the largest picture's bytes) for its next picture.
 std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uint32_t height,
                                                    std::span<const std::uint8_t> rgba,
                                                    PngSettings settings = {});
