@@ -26,7 +26,8 @@ class Scratch {
 public:
     std::uint8_t* get(std::size_t size) {
         if (size > size_) {
-            data_.reset();
+            data_.reset();  // the old buffer goes before the new one is made
+            size_ = 0;
             data_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
             size_ = size;
         }
