@@ -811,8 +811,9 @@ float breath(vec2 p) {
 
 // ---------------------------------------------------------------- dispatch and colour
 
-// The effect drawn: the loader may build one program per effect (FX_EFFECT), so the
-// driver never evaluates the other ten; otherwise it is read from the look.
+// The effect drawn: the loader builds one program per effect (FX_EFFECT), so the
+// driver never compiles or evaluates the other ten. Without it the effect is read from
+// the look, the one-program form that the per-effect programs are checked against.
 int effect_index() {
 #ifdef FX_EFFECT
     return FX_EFFECT;

@@ -1,20 +1,26 @@
-// The export path of the effect renderer: an 8 x 8 Campfire atlas rendered and read
-// back, and its PNG encoded with the export settings against libpng's defaults.
+// The export path of the effect renderer: an 8 x 8 Campfire atlas rendered and read back,
+// and what a batch mode pays before its first picture. Its PNG encoding is measured in
+// png_bench.cpp.
 #include <benchmark/benchmark.h>
-
 
 #include "bench_pipeline.h"
 #include "builtin_presets.h"
 #include "fx_render.h"
-#include "png_write.h"
 
 namespace {
 
-const RgbaRows& campfire_atlas() {
-    static const RgbaRows rows =
-        render_atlas(bench_pipeline(), builtin_presets()[0], 8, BackgroundMode::None).value();
-    return rows;
+// Making the fx pipeline and drawing the first flame cell: the programs it compiles and
+// the driver's code for the drawn one (taken from Mesa's shader cache once warm).
+void BM_PipelineAndFirstCell(benchmark::State& state) {
+    bench_pipeline();  // the context
+    const Params look = builtin_presets()[0];
+    for (auto _ : state) {
+        auto pipeline = fx_pipeline_new();
+        auto rows = render_still(*pipeline, look, 0.5f, true, 16);
+        benchmark::DoNotOptimize(rows);
+    }
 }
+BENCHMARK(BM_PipelineAndFirstCell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CampfireAtlas8x8(benchmark::State& state) {
     const Params look = builtin_presets()[0];
@@ -24,20 +30,5 @@ void BM_CampfireAtlas8x8(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CampfireAtlas8x8)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Arg 1: the export settings; 0: libpng's defaults.
-void BM_EncodeAtlasPng(benchmark::State& state) {
-    const RgbaRows& rows = campfire_atlas();
-    const bool fast = state.range(0) == 1;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        auto png = encode_png(1024, 1024, rows, -1, fast);
-        bytes = png->size();
-        benchmark::DoNotOptimize(png);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(rows.size()));
-    state.counters["file_bytes"] = double(bytes);
-}
-BENCHMARK(BM_EncodeAtlasPng)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -42,7 +42,7 @@ void send_to_studio(App& app, const GuiRenderState* gpu) {
         app.status = "Send failed: " + atlas.error();
         return;
     }
-    std::optional<json::Value> ribbon;
+    std::optional<std::string> ribbon;
     if (app.mesh_tab) ribbon = mesh_payload(app.look.mesh);
 
     const float loop = effective_loop_len(app.look.loop_len);
@@ -54,7 +54,7 @@ void send_to_studio(App& app, const GuiRenderState* gpu) {
         .loop = loop,
         .size = atlas_side,
         .additive = app.preview_blend != 1,
-        .mesh = ribbon ? &*ribbon : nullptr,
+        .mesh = ribbon ? std::optional<std::string_view>(*ribbon) : std::nullopt,
     };
     const std::uint64_t id = publish_payload(**app.studio_link, payload);
     app.status = sent_status(name, app.mesh_tab, id);

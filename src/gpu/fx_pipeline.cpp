@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t flame = std::size_t(EffectKind::Flame);
+
 // Binds the program's uniform block U to binding point 0, where draw_cell puts "fx u".
 GlObject bound_to_uniforms(GlObject program) {
     glUniformBlockBinding(program.id(), glGetUniformBlockIndex(program.id(), "U"), 0);
@@ -17,30 +19,40 @@ GlObject bound_to_uniforms(GlObject program) {
 // anything outside 1..10 (as the shader's own dispatch does).
 std::size_t drawn_effect(float value) {
     const float rounded = std::trunc(value + 0.5f);
-    return rounded >= 1.0f && rounded <= 10.0f ? std::size_t(rounded) : 0;
+    return rounded >= 1.0f && rounded <= 10.0f ? std::size_t(rounded) : flame;
 }
 
-// The program for one effect, built the first time that effect is drawn. Built from
-// the same source as the program that fx_pipeline_new checked, so it only fails if
-// the driver does; the program holding every effect then draws instead.
+std::expected<GlObject, std::string> effect_program(std::size_t effect) {
+    auto program = gl_program_from_source(fx_glsl, "fx", fx_effect_prelude(effect));
+    if (!program) return program;
+    return bound_to_uniforms(std::move(*program));
+}
+
+// The program for one effect, built the first time that effect is drawn. The flame's
+// was built from the same source by fx_pipeline_new, so this only fails if the driver
+// runs out of resources; the flame then draws instead.
 GLuint program_for(const FxPipeline& pipeline, std::size_t effect) {
     GlObject& slot = pipeline.by_effect[effect];
     if (slot.id() == 0) {
-        auto program = gl_program_from_source(
-            fx_glsl, "fx", "#define FX_EFFECT " + std::to_string(effect) + "\n");
-        if (!program) return pipeline.program.id();
-        slot = bound_to_uniforms(std::move(*program));
+        auto program = effect_program(effect);
+        if (!program) return pipeline.by_effect[flame].id();
+        slot = std::move(*program);
     }
     return slot.id();
 }
 
 }  // namespace
 
+std::string fx_effect_prelude(std::size_t effect) {
+    return "#define FX_EFFECT " + std::to_string(effect) + "\n";
+}
+
 std::expected<FxPipeline, std::string> fx_pipeline_new() {
-    auto program = gl_program_from_source(fx_glsl, "fx");
+    // One program is built now so that a driver refusing the shader is reported here.
+    auto program = effect_program(flame);
     if (!program) return std::unexpected(program.error());
     FxPipeline pipeline;
-    pipeline.program = bound_to_uniforms(std::move(*program));
+    pipeline.by_effect[flame] = std::move(*program);
 
     pipeline.uniform_buffer = gl_new(GlKind::Buffer);
     glBindBuffer(GL_UNIFORM_BUFFER, pipeline.uniform_buffer.id());

@@ -1,5 +1,5 @@
 #pragma once
-// The two finished pictures every export and send uses.
+// The finished pictures every export and send uses.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -7,8 +7,15 @@
 #include "fx_pipeline.h"
 #include "read_rgba.h"
 
-// The 1024 x 1024 flipbook atlas: grid x grid frames of one loop, row by row from the
-// top-left cell, frame i at i / n of the loop (loop flag on).
+// A flipbook of one loop on a side x side target: grid x grid cells of `cell` pixels,
+// row by row from the top-left cell, frame i at i / n of the loop (loop flag on), the
+// first frame clearing the target. Cells lie at (column x cell, row x cell); for a whole
+// `cell` these products are exact, as in integers, up to sides of 2^24 pixels.
+std::expected<RgbaRows, std::string> render_flipbook(const FxPipeline& pipeline, const Params& look,
+                                                     std::uint32_t side, std::uint32_t grid,
+                                                     float cell, BackgroundMode background);
+
+// The 1024 x 1024 flipbook atlas: the flipbook above with cells of 1024 / grid pixels.
 std::expected<RgbaRows, std::string> render_atlas(const FxPipeline& pipeline, const Params& look,
                                                   std::uint32_t grid, BackgroundMode background);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace json {
 namespace {
@@ -19,9 +20,10 @@ char* fill_zeros(char* p, std::size_t n) {
 }
 
 // Writes the significant digits (no leading or trailing zeros) with the decimal exponent
-// of the first one: plain when the exponent lies in [plain_min, plain_max], else exponent form.
+// of the first one: plain when the exponent lies in [plain_min, plain_max], else exponent
+// form. A plain whole number ends in ".0" when `whole_point` is set.
 char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int exponent, int plain_min,
-              int plain_max) {
+              int plain_max, bool whole_point = true) {
     if (negative) *p++ = '-';
     if (exponent < plain_min || exponent > plain_max) {
         *p++ = digits[0];
@@ -43,6 +45,7 @@ char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int
     if (count <= whole) {
         p = copy_chars(p, digits, count);
         p = fill_zeros(p, whole - count);
+        if (!whole_point) return p;
         *p++ = '.';
         *p++ = '0';
         return p;
@@ -54,7 +57,7 @@ char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int
 
 // The general road: to_chars' shortest scientific text ("-4.8e-01", "1e+20", "0e+00").
 template <class F>
-char* put_via_to_chars(char* p, F value, int plain_min, int plain_max) {
+char* put_via_to_chars(char* p, F value, int plain_min, int plain_max, bool whole_point = true) {
     char sci[max_number_chars];
     const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
     const char* s = sci;
@@ -67,7 +70,8 @@ char* put_via_to_chars(char* p, F value, int plain_min, int plain_max) {
     const bool exponent_negative = s[1] == '-';
     int exponent = 0;
     for (s += 2; s < end; ++s) exponent = exponent * 10 + (*s - '0');
-    return lay_out(p, negative, digits, count, exponent_negative ? -exponent : exponent, plain_min, plain_max);
+    return lay_out(p, negative, digits, count, exponent_negative ? -exponent : exponent, plain_min, plain_max,
+                   whole_point);
 }
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
@@ -130,15 +134,10 @@ char* put_float_digits(char* p, float value, std::uint64_t digits, int q) {
     return lay_out(p, std::signbit(value), text, count, q + int(count) - 1, -6, 12);
 }
 
-// Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
-// loop lengths): value is the double nearest to n / 10^4, so those digits, with trailing
-// zeros dropped, are its shortest form, and they are written without the general road.
-// |n| < 10^15 keeps the layout plain. Returns nullptr for every other value.
-char* put_short_decimal(char* p, double value) {
-    const double scaled = std::nearbyint(value * 1e4);
-    if (!(std::fabs(scaled) < 1e15) || scaled / 1e4 != value) return nullptr;
-    const std::uint64_t n = std::uint64_t(std::fabs(scaled));
-    if (std::signbit(value)) *p++ = '-';
+// n / 10^4 for a whole n below 10^15: the whole part, a point, then the four decimals
+// without trailing zeros, or a single 0.
+char* put_decimal_ten_thousandths(char* p, bool negative, std::uint64_t n) {
+    if (negative) *p++ = '-';
     p = std::to_chars(p, p + 16, n / 10000).ptr;
     *p++ = '.';
     std::uint64_t fraction = n % 10000;
@@ -150,6 +149,16 @@ char* put_short_decimal(char* p, double value) {
     while (fraction % 10 == 0) fraction /= 10, --places;
     for (int i = places - 1; i >= 0; --i, fraction /= 10) p[i] = char('0' + fraction % 10);
     return p + places;
+}
+
+// Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
+// loop lengths): value is the double nearest to n / 10^4, so those digits, with trailing
+// zeros dropped, are its shortest form, and they are written without the general road.
+// |n| < 10^15 keeps the layout plain. Returns nullptr for every other value.
+char* put_short_decimal(char* p, double value) {
+    const double scaled = std::nearbyint(value * 1e4);
+    if (!(std::fabs(scaled) < 1e15) || scaled / 1e4 != value) return nullptr;
+    return put_decimal_ten_thousandths(p, std::signbit(value), std::uint64_t(std::fabs(scaled)));
 }
 
 char* put_null(char* p) {
@@ -178,6 +187,17 @@ char* put_float(char* p, float value) {
     if (shortest_float_digits(value, digits, q)) return put_float_digits(p, value, digits, q);
     return put_via_to_chars(p, value, -6, 12);
 }
+
+char* put_ten_thousandths(char* p, double n) {
+    // The double nearest n / 10^4 reads n back when scaled, so its form is n's digits.
+    if (!(std::fabs(n) < 1e15)) return put_double(p, n / 1e4);
+    return put_decimal_ten_thousandths(p, std::signbit(n), std::uint64_t(std::fabs(n)));
+}
+
+char* put_float_plain(char* p, float value) {
+    return put_via_to_chars(p, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
+}
+
 char* put_uint(char* p, std::uint64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
 char* put_int(char* p, std::int64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Number forms shared by every JSON writer: the shortest decimal text that reads back to
 // the same value, whole numbers with one decimal place ("1.0", "-0.0"), non-finite as null.
+// Also the plain single-precision form of OBJ text, from the same shortest digits.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@ inline constexpr std::size_t max_number_chars = 32;
 char* put_double(char* p, double value);
 // Single precision (the user-preset file): the same layout, plain within -6..12.
 char* put_float(char* p, float value);
+// The double nearest n / 10^4 for a whole n (a coordinate rounded to four decimals,
+// times 10^4; negative zero included): what put_double writes for it, without the
+// division and the search for its digits while |n| < 10^15.
+char* put_ten_thousandths(char* p, double n);
 char* put_uint(char* p, std::uint64_t value);
 char* put_int(char* p, std::int64_t value);
 
@@ -23,5 +28,12 @@ void append_double(std::string& out, double value);
 void append_float(std::string& out, float value);
 void append_uint(std::string& out, std::uint64_t value);
 void append_int(std::string& out, std::int64_t value);
+
+// Single precision in plain positional form at any size, with the fewest significant
+// digits that read back to the same float and no decimal point for whole numbers ("1",
+// "-0", "0.5", "100000000000000000000"): the form of OBJ text. Finite values only;
+// writes at most max_plain_float_chars bytes.
+inline constexpr std::size_t max_plain_float_chars = 64;
+char* put_float_plain(char* p, float value);
 
 }  // namespace json

@@ -115,4 +115,12 @@ void Writer::value_float(float f) {
     emit(max_number_chars, [f](char* p) { return put_float(p, f); });
 }
 
+void Writer::value_json(std::string_view text) {
+    emit(text.size(), [text](char* p) { return put_text(p, text); });
+}
+
+void Writer::written(std::size_t room, char* (*write)(char*, void*), void* context) {
+    emit(room, [&](char* p) { return write(p, context); });
+}
+
 }  // namespace json

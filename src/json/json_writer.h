@@ -33,7 +33,19 @@ public:
     void value_float(float f);
     void value_string(std::string_view s);
 
+    // A value that is already JSON text in this writer's form (a compact text for a
+    // compact writer), written as it is: a large part made elsewhere is not parsed again.
+    void value_json(std::string_view text);
+    // A value that `write(char* at)` puts straight into the output as JSON text in this
+    // writer's form, at most `room` characters, returning its end: a long value (Base64
+    // pixels, an array of numbers) is written where it stands, not built and copied.
+    template <class Write>
+    void value_written(std::size_t room, Write write) {
+        written(room, [](char* at, void* w) { return (*static_cast<Write*>(w))(at); }, &write);
+    }
+
 private:
+    void written(std::size_t room, char* (*write)(char*, void*), void* context);
     // Appends, in one step, what goes before a value (comma, line break, indent) and a
     // token of at most `token_room` bytes that `put(char*) -> char*` writes.
     template <class Put>

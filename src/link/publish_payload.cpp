@@ -2,28 +2,55 @@
 #include <utility>
 
 #include "base64.h"
+#include "json_writer.h"
 #include "studio_payload.h"
 
 namespace {
 
-json::Value finite_or_null(float value) {
-    return std::isfinite(value) ? json::Value::number(static_cast<double>(value)) : json::Value::null();
+void finite_or_null(json::Writer& w, float value) {
+    if (std::isfinite(value)) w.value_double(static_cast<double>(value));
+    else w.value_null();
 }
 
+// The members in key order, written straight into one text sized for them: the pixels'
+// Base64 and the ribbon's text are each written once, where they stand.
 std::string payload_text(const StudioPayload& payload, std::uint64_t id) {
-    json::Object members;
-    members.emplace("id", json::Value::uinteger(id));
-    members.emplace("name", json::Value::string(std::string(payload.name)));
-    members.emplace("grid", json::Value::uinteger(payload.grid));
-    members.emplace("frames", json::Value::uinteger(std::uint32_t(payload.grid * payload.grid)));
-    members.emplace("fps", finite_or_null(payload.fps));
-    members.emplace("loop", finite_or_null(payload.loop));
-    members.emplace("additive", json::Value::boolean(payload.additive));
-    members.emplace("size", json::Value::uinteger(payload.size));
-    // The encoded text moves into the tree; the writer makes the only copy.
-    members.emplace("rgba", json::Value::string(base64_encode(payload.rgba)));
-    if (payload.mesh) members.emplace("mesh", *payload.mesh);
-    return json::write_compact(json::Value::object(std::move(members)));
+    const std::size_t base64_length = base64_encoded_length(payload.rgba.size());
+    std::string text;
+    // The other members: keys, numbers and a name that may need escaping (6 bytes a byte).
+    text.reserve(base64_length + (payload.mesh ? payload.mesh->size() : 0) + 6 * payload.name.size() + 256);
+    json::Writer w(text, false);
+    w.begin_object();
+    w.key("additive");
+    w.value_bool(payload.additive);
+    w.key("fps");
+    finite_or_null(w, payload.fps);
+    w.key("frames");
+    w.value_uint(std::uint32_t(payload.grid * payload.grid));
+    w.key("grid");
+    w.value_uint(payload.grid);
+    w.key("id");
+    w.value_uint(id);
+    w.key("loop");
+    finite_or_null(w, payload.loop);
+    if (payload.mesh) {
+        w.key("mesh");
+        w.value_json(*payload.mesh);
+    }
+    w.key("name");
+    w.value_string(payload.name);
+    w.key("rgba");
+    w.value_written(base64_length + 2, [&](char* at) {  // Base64 needs no escaping
+        *at++ = '"';
+        base64_encode_to(payload.rgba, at);
+        at += base64_length;
+        *at++ = '"';
+        return at;
+    });
+    w.key("size");
+    w.value_uint(payload.size);
+    w.end_object();
+    return text;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <charconv>
 
 #include "batch_render.h"
+#include "fx_render.h"
 #include "png_write.h"
 #include "preset_lookup.h"
-#include "read_rgba.h"
 
 namespace {
 // The shortest text that reads back as the same float; whole numbers without a point.
@@ -33,16 +33,7 @@ int run_sheet(const std::string& preset, const std::string& output, std::uint32_
     }
 
     const std::uint32_t side = grid * cell;
-    const std::uint32_t n = grid * grid;
-    FxTarget target = make_target(side);
-    const float loop = effective_loop_len(look->loop_len);
-    for (std::uint32_t j = 0; j < n; ++j) {
-        const float time = float(j) / float(n) * loop;
-        const CellRect rect{float((j % grid) * cell), float((j / grid) * cell), float(cell), float(cell)};
-        draw_cell(gpu->fx, target, fill_uniforms(*look, time, BackgroundMode::DarkGround, true),
-                  rect, j == 0);
-    }
-    auto rows = read_rgba(target.texture.id(), side, side);
+    auto rows = render_flipbook(gpu->fx, *look, side, grid, float(cell), BackgroundMode::DarkGround);
     if (!rows) {
         print_error_line(rows.error());
         return 1;
@@ -51,7 +42,7 @@ int run_sheet(const std::string& preset, const std::string& output, std::uint32_
         print_error_line(written.error());
         return 1;
     }
-    print_line(preset + ": " + std::to_string(n) + " frames, " + std::to_string(cell) +
+    print_line(preset + ": " + std::to_string(grid * grid) + " frames, " + std::to_string(cell) +
                " px, loop " + shortest(look->loop_len) + " s");
     return 0;
 }

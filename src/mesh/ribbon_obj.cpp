@@ -1,72 +1,92 @@
 #include "ribbon_obj.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <span>
 
+#include "json_number.h"
+#include "mesh_halves.h"
+
 namespace {
 
-// Room for one line: three floats of at most 50 characters each (a subnormal written
-// in plain notation) or three index triples.
-constexpr std::size_t line_room = 192;
-
-// The text, grown by whole lines into a buffer sized once for the usual ribbon.
-class LineBuffer {
-public:
-    explicit LineBuffer(std::size_t expected) { text_.resize(expected); }
-
-    char* line_start() {
-        if (text_.size() - used_ < line_room) text_.resize(std::max(2 * text_.size(), used_ + line_room));
-        return text_.data() + used_;
-    }
-    void line_end(char* end) { used_ = std::size_t(end - text_.data()); }
-    std::string finish() {
-        text_.resize(used_);
-        return std::move(text_);
-    }
-
-private:
-    std::string text_;
-    std::size_t used_ = 0;
-};
-
-char* put_text(char* out, const char* text) {
-    std::size_t len = std::strlen(text);
-    std::memcpy(out, text, len);
-    return out + len;
+char* put_text(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
-// Shortest round-trip form in plain notation. The general form is the quickest and is
-// already plain unless an exponent is shorter, which only very small or very large
-// values (rare in a ribbon) ask for.
+// The fewest significant digits in plain notation. to_chars' general form is the quickest
+// and already that, unless it chose an exponent (very small or large values) or, from
+// 2^24 up, wrote a whole number with every one of its digits: those take the plain form
+// of the same shortest digits.
 char* put_float(char* out, float v) {
     if (std::isnan(v)) return put_text(out, "NaN");
     if (std::isinf(v)) return put_text(out, v > 0 ? "inf" : "-inf");
-    char* end = std::to_chars(out, out + 64, v).ptr;
-    if (std::find(out, end, 'e') == end) return end;
-    return std::to_chars(out, out + 64, v, std::chars_format::fixed).ptr;
+    char* end = std::to_chars(out, out + json::max_plain_float_chars, v).ptr;
+    if (std::fabs(v) < 16777216.0f && std::find(out, end, 'e') == end) return end;
+    return json::put_float_plain(out, v);
 }
 
-void put_float_line(LineBuffer& text, const char* keyword, std::span<const float> values) {
-    char* p = put_text(text.line_start(), keyword);
-    for (float v : values) {
-        *p++ = ' ';
-        p = put_float(p, v);
+// The most characters put_float writes for a value with these exponent bits: with at most
+// nine significant digits, a value whose first digit has the decimal exponent d takes
+// max(d + 1, 10) characters when d >= 0 and 10 - d below, plus its sign.
+std::size_t float_room(std::uint32_t exponent_bits) {
+    if (exponent_bits == 0) return 1 + 56;  // subnormals (d >= -46)
+    const int low = ((int(exponent_bits) - 127) * 78913) >> 18;  // floor(log10 2^(bits - 127))
+    auto room = [](int d) { return std::size_t(d >= 0 ? std::max(d + 1, 10) : 10 - d); };
+    return 1 + std::max(room(low), room(low + 1));
+}
+
+// The longest line of a block: every value given the room of the block's smallest or
+// largest binary exponent, whichever needs more. Zeros ("0", "-0") and NaN and the
+// infinities (at most "-inf") fit the room of 1.
+template <std::size_t N>
+std::size_t line_room(std::size_t keyword, std::span<const std::array<float, N>> items) {
+    std::uint32_t lowest = 0xff, highest = 0;
+    for (const auto& item : items)
+        for (float v : item) {
+            const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(v) & 0x7fffffff;
+            const std::uint32_t exponent_bits = magnitude == 0 || magnitude >= 0x7f800000 ? 127 : magnitude >> 23;
+            lowest = std::min(lowest, exponent_bits);
+            highest = std::max(highest, exponent_bits);
+        }
+    const std::size_t per_value = std::max(float_room(lowest), float_room(highest));
+    return keyword + N * (1 + per_value) + 1;  // keyword, " value" each, line end
+}
+
+template <std::size_t N>
+char* put_lines(char* p, std::string_view keyword, std::span<const std::array<float, N>> items) {
+    for (const auto& item : items) {
+        p = put_text(p, keyword);
+        for (float v : item) {
+            *p++ = ' ';
+            p = put_float(p, v);
+        }
+        *p++ = '\n';
     }
-    *p++ = '\n';
-    text.line_end(p);
+    return p;
 }
 
-void put_face_line(LineBuffer& text, const std::uint32_t* corners) {
-    char* p = text.line_start();
+// One line per item; a repeated second half is copied from the first.
+template <std::size_t N>
+char* put_float_lines(char* p, std::string_view keyword, std::span<const std::array<float, N>> items) {
+    const bool repeats = second_half_repeats(items);
+    char* const start = p;
+    p = put_lines(p, keyword, repeats ? items.first(items.size() / 2) : items);
+    if (!repeats) return p;
+    std::memcpy(p, start, std::size_t(p - start));
+    return p + (p - start);
+}
+
+char* put_face_line(char* p, const std::uint32_t* corners) {
     *p++ = 'f';
     for (int c = 0; c < 3; ++c) {
         char number[24];
         // One-based; 64-bit so the largest index cannot wrap.
         char* end = std::to_chars(number, number + sizeof number, std::uint64_t(corners[c]) + 1).ptr;
-        std::size_t len = std::size_t(end - number);
+        const std::size_t len = std::size_t(end - number);
         *p++ = ' ';
         for (int k = 0; k < 3; ++k) {
             if (k > 0) *p++ = '/';
@@ -75,22 +95,39 @@ void put_face_line(LineBuffer& text, const std::uint32_t* corners) {
         }
     }
     *p++ = '\n';
-    text.line_end(p);
+    return p;
 }
 
-// Typical line lengths of a ribbon, so the text is sized once in the usual case.
-std::size_t expected_size(const RibbonMesh& mesh) {
-    return mesh.positions.size() * 36 + mesh.uvs.size() * 24 + mesh.normals.size() * 40 +
-           mesh.indices.size() / 3 * 48;
+std::size_t face_line_room(const std::vector<std::uint32_t>& indices) {
+    const std::uint32_t largest = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
+    char number[24];
+    const std::size_t digits =
+        std::size_t(std::to_chars(number, number + sizeof number, std::uint64_t(largest) + 1).ptr - number);
+    return 2 + 3 * (1 + 3 * digits + 2);  // "f", 3 x " a/a/a", line end
 }
 
 }  // namespace
 
+void append_ribbon_obj_text(std::string& text, const RibbonMesh& mesh) {
+    const std::span<const std::array<float, 3>> positions(mesh.positions), normals(mesh.normals);
+    const std::span<const std::array<float, 2>> uvs(mesh.uvs);
+    const std::size_t faces = mesh.indices.size() / 3;
+    const std::size_t room = positions.size() * line_room(1, positions) + uvs.size() * line_room(2, uvs) +
+                             normals.size() * line_room(2, normals) + faces * face_line_room(mesh.indices);
+    const std::size_t start = text.size();
+    // Sized once to what the lines can take at most; every byte is written before use.
+    text.resize_and_overwrite(start + room, [&](char* buf, std::size_t) {
+        char* p = buf + start;
+        p = put_float_lines(p, "v", positions);
+        p = put_float_lines(p, "vt", uvs);
+        p = put_float_lines(p, "vn", normals);
+        for (std::size_t k = 0; k < faces; ++k) p = put_face_line(p, &mesh.indices[3 * k]);
+        return std::size_t(p - buf);
+    });
+}
+
 std::string ribbon_obj_text(const RibbonMesh& mesh) {
-    LineBuffer text(expected_size(mesh));
-    for (const auto& p : mesh.positions) put_float_line(text, "v", p);
-    for (const auto& uv : mesh.uvs) put_float_line(text, "vt", uv);
-    for (const auto& n : mesh.normals) put_float_line(text, "vn", n);
-    for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) put_face_line(text, &mesh.indices[k]);
-    return text.finish();
+    std::string text;
+    append_ribbon_obj_text(text, mesh);
+    return text;
 }

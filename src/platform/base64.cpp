@@ -118,6 +118,10 @@ std::string at_offset(const char* what, std::size_t offset) {
 
 std::size_t base64_encoded_length(std::size_t byte_count) { return (byte_count + 2) / 3 * 4; }
 
+void base64_encode_to(std::span<const std::uint8_t> bytes, char* out) {
+    encode_into(bytes.data(), bytes.size(), out);
+}
+
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
     std::string text;
     const std::size_t length = base64_encoded_length(bytes.size());

@@ -15,6 +15,8 @@ std::size_t base64_encoded_length(std::size_t byte_count);
 // The padded text of `bytes`. Runs at memory speed on large inputs (the link encodes
 // multi-megabyte textures while holding its lock).
 std::string base64_encode(std::span<const std::uint8_t> bytes);
+// The same text written to `out`, which has room for base64_encoded_length characters.
+void base64_encode_to(std::span<const std::uint8_t> bytes, char* out);
 
 // The bytes of a padded text. Only the canonical form is accepted: a length that is a
 // multiple of four, alphabet characters only, "=" only as one or two final characters,

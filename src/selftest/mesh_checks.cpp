@@ -5,6 +5,7 @@
 
 #include "builtin_presets.h"
 #include "document_file.h"
+#include "json_parse.h"
 #include "mesh_payload.h"
 #include "ribbon.h"
 #include "view3d.h"
@@ -64,7 +65,7 @@ std::size_t array_length(const json::Value& object, const std::string& key) {
 }
 
 void check_payload(CheckReport& report, const MeshSettings& settings) {
-    const json::Value payload = mesh_payload(settings);
+    const json::Value payload = json::parse(mesh_payload(settings)).value_or(json::Value());
     const std::size_t p = array_length(payload, "positions"), u = array_length(payload, "uvs"),
                       i = array_length(payload, "indices");
     report.add({p != 0 && u / 2 == p / 3 && i / 3 == triangle_count(settings),

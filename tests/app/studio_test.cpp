@@ -145,7 +145,7 @@ TEST_F(Studio, MeshViewSendsTheRibbonAlongAndTheTextureViewDropsIt) {
     EXPECT_EQ(app_.status, "Sent Campfire with its ribbon to Studio (#1).");
     json::Object payload = published(link());
     ASSERT_TRUE(payload.contains("mesh"));
-    EXPECT_EQ(json::write_compact(payload.at("mesh")), json::write_compact(mesh_payload(app_.look.mesh)));
+    EXPECT_EQ(json::write_compact(payload.at("mesh")), mesh_payload(app_.look.mesh));
     EXPECT_TRUE(app_.last_sent->mesh_tab);
 
     app_.mesh_tab = false;

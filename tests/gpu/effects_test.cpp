@@ -471,7 +471,7 @@ const FxPipeline& effect_state_pipeline() {
             "#ifdef FRAGMENT\nvoid main() {\n"
             "    vec2 p = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);\n"
             "    LP = max(u.v0.w, 0.1);\n"
-            "    LOOP = u.v4.z > 0.5 && !is_burst(int(u.v4.x + 0.5));\n"
+            "    LOOP = u.v4.z > 0.5 && !is_burst(effect_index());\n"
             "    T = LOOP ? u.v0.z - floor(u.v0.z / LP) * LP : u.v0.z;\n"
             "    K = T / LP;\n"
             "    SMOKE = 0.0; SHADE = 0.565; HAS_FIELD = false; FADE = 1.0; LIT = 0.0;\n"
@@ -481,13 +481,18 @@ const FxPipeline& effect_state_pipeline() {
             "}\n#endif\n";
         test_pipeline();  // makes the context current
         FxPipeline made = fx_pipeline_new().value();
-        auto program = gl_program_from_source(source.c_str(), "fx effect state");
-        if (!program) {
-            ADD_FAILURE() << program.error();
-            return made;
+        // draw_cell draws with the program of the look's effect: every one is replaced.
+        for (std::size_t effect = 0; effect < made.by_effect.size(); ++effect) {
+            auto program = gl_program_from_source(source.c_str(), "fx effect state",
+                                                  fx_effect_prelude(effect));
+            if (!program) {
+                ADD_FAILURE() << program.error();
+                continue;
+            }
+            made.by_effect[effect] = std::move(*program);
+            glUniformBlockBinding(made.by_effect[effect].id(),
+                                  glGetUniformBlockIndex(made.by_effect[effect].id(), "U"), 0);
         }
-        made.program = std::move(*program);
-        glUniformBlockBinding(made.program.id(), glGetUniformBlockIndex(made.program.id(), "U"), 0);
         return made;
     }();
     return pipeline;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,11 @@ std::string float_text(float f) {
     std::string out;
     json::append_float(out, f);
     return out;
+}
+
+std::string float_plain_text(float f) {
+    char text[json::max_plain_float_chars];
+    return std::string(text, json::put_float_plain(text, f));
 }
 
 std::string double_text(double d) {
@@ -139,6 +145,24 @@ TEST(JsonNumber, SinglePrecisionMatchesTheShortestDigits) {
     }
 }
 
+TEST(JsonNumber, PlainSinglePrecisionHasTheShortestDigitsAndNoExponent) {
+    for (std::uint32_t bits = 0; bits < 0x7f800000u; bits += 2999) {
+        for (std::uint32_t sign : {0u, 0x80000000u}) {
+            const float f = std::bit_cast<float>(bits | sign);
+            char sci[64], plain[json::max_plain_float_chars];
+            const char* end = std::to_chars(sci, sci + sizeof sci, f, std::chars_format::scientific).ptr;
+            const std::string_view text(plain, std::size_t(json::put_float_plain(plain, f) - plain));
+            ASSERT_EQ(text.find_first_of("eE"), std::string_view::npos) << text;
+            ASSERT_EQ(significant(text), significant(std::string_view(sci, std::size_t(end - sci)))) << text;
+            ASSERT_EQ(text.front() == '-', sign != 0) << text;
+        }
+    }
+    EXPECT_EQ(float_plain_text(1e20f), "100000000000000000000");
+    EXPECT_EQ(float_plain_text(-2.0f), "-2");
+    EXPECT_EQ(float_plain_text(-0.0f), "-0");
+    EXPECT_EQ(float_plain_text(1.5e-7f), "0.00000015");
+}
+
 TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
     // Values of at most four decimals take their own road; it must agree with the
     // library's shortest form everywhere, signs, zeros and carries included.
@@ -163,6 +187,26 @@ TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
     EXPECT_EQ(double_text(32.0), "32.0");
     EXPECT_EQ(double_text(2.25), "2.25");
     EXPECT_EQ(double_text(double(0.1f)), "0.10000000149011612");
+}
+
+TEST(JsonNumber, TenThousandthsAreWrittenAsTheirQuotient) {
+    // A whole n in ten-thousandths reads as the double nearest n / 10^4, whatever road
+    // that takes: negative zero, carries, the edge of the plain layout, and beyond.
+    std::vector<double> counts = {0.0,   -0.0,   1.0,    -1.0,      9999.0, 10000.0, -22000.0, 5.0,
+                                  1e15 - 1, -(1e15 - 1), 1e15, -1e15, 1e19,  1e300,
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::uint64_t state = 777;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        counts.push_back(double(std::int64_t(state >> 13) % 2000000000000000) / (1 + i % 1000));
+        counts.back() = std::round(counts.back());
+    }
+    for (double n : counts) {
+        char fast[64], general[64];
+        const std::string_view a(fast, std::size_t(json::put_ten_thousandths(fast, n) - fast));
+        const std::string_view b(general, std::size_t(json::put_double(general, n / 1e4) - general));
+        ASSERT_EQ(a, b) << n;
+    }
 }
 
 TEST(JsonNumber, Integers) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base64.h"
+#include "json_value.h"
 #include "studio_payload.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST(PublishPayload, RibbonSitsBetweenLoopAndNameWithItsOwnKeysSorted) {
     ribbon.emplace("indices", json::Value::array({json::Value::uinteger(0), json::Value::uinteger(1)}));
     ribbon.emplace("Zeta", json::Value::boolean(true));  // capitals sort before small letters
     ribbon.emplace("nested", json::Value::object(std::move(inner)));
-    const json::Value mesh = json::Value::object(std::move(ribbon));
+    const std::string mesh = json::write_compact(json::Value::object(std::move(ribbon)));
     const auto rgba = bytes_of("foo");
 
     StudioPayload p;
@@ -58,7 +60,7 @@ TEST(PublishPayload, RibbonSitsBetweenLoopAndNameWithItsOwnKeysSorted) {
     p.loop = 0.1f;
     p.size = 1024;
     p.additive = false;
-    p.mesh = &mesh;
+    p.mesh = mesh;
     EXPECT_EQ(first_text(p),
               R"({"additive":false,"fps":32.0,"frames":16,"grid":4,"id":1,"loop":0.10000000149011612,)"
               R"("mesh":{"Zeta":true,"indices":[0,1],"nested":{"a":2,"z":1},"positions":[1.5,-2.0],)"
@@ -93,6 +95,19 @@ TEST(PublishPayload, PixelsArePaddedBase64) {
         p.rgba = rgba;
         EXPECT_NE(first_text(p).find(member), std::string::npos) << first_text(p);
     }
+}
+
+// A texture long enough for the vector encoder, in a payload with a ribbon: the pixels'
+// text is the Base64 of every byte, and the members around it stay whole.
+TEST(PublishPayload, LargeTextureIsEncodedWhole) {
+    std::vector<std::uint8_t> rgba(64 * 64 * 4 + 3);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 131 + i / 251);
+    StudioPayload p = probe();
+    p.rgba = rgba;
+    p.mesh = R"({"along":true})";
+    EXPECT_EQ(first_text(p), R"({"additive":true,"fps":1.0,"frames":1,"grid":1,"id":1,"loop":1.0,)"
+                             R"("mesh":{"along":true},"name":"probe","rgba":")" +
+                                 base64_encode(rgba) + R"(","size":1})");
 }
 
 TEST(PublishPayload, FramesAreTheGridSquaredIn32Bits) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "json_parse.h"
 #include "json_value.h"
 #include "mesh_payload.h"
 #include "ribbon.h"
@@ -14,6 +15,17 @@ namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
+
+// The link JSON read back as a value tree. The text must be exactly what the compact
+// writer makes of that tree: members in key order, every number in its JSON form.
+json::Value parsed_payload(const MeshSettings& settings) {
+    const std::string text = mesh_payload(settings);
+    auto payload = json::parse(text);
+    EXPECT_TRUE(payload.has_value()) << payload.error();
+    if (!payload) return json::Value();
+    EXPECT_EQ(json::write_compact(*payload), text);
+    return std::move(*payload);
+}
 
 const json::Array& member_array(const json::Value& payload, const char* key) {
     return payload.as_object().at(key).as_array();
@@ -26,14 +38,14 @@ std::array<double, 2> sent_uv(const json::Value& payload, std::size_t k) {
 }
 
 TEST(MeshPayload, DefaultLookWrittenCompactly) {
-    json::Value payload = mesh_payload(MeshSettings{});
+    json::Value payload = parsed_payload(MeshSettings{});
     ASSERT_EQ(payload.as_object().size(), 8u);
     EXPECT_EQ(member_array(payload, "positions").size(), 3864u);
     EXPECT_EQ(member_array(payload, "normals").size(), 3864u);
     EXPECT_EQ(member_array(payload, "uvs").size(), 2576u);
     EXPECT_EQ(member_array(payload, "indices").size(), 3840u);
 
-    std::string text = json::write_compact(payload);
+    const std::string text = mesh_payload(MeshSettings{});
     EXPECT_EQ(text.rfind("{\"along\":true,\"indices\":[0,1,2,1,3,2,", 0), 0u) << text.substr(0, 80);
     std::size_t last = 0;
     for (const char* key : {"\"along\":", "\"indices\":", "\"normals\":", "\"opacity\":1.0,", "\"positions\":",
@@ -51,7 +63,7 @@ TEST(MeshPayload, IndicesAreTheMeshsOwn) {
     s.kind = 1;
     s.strands = 5;
     RibbonMesh m = build_ribbon(s);
-    json::Value payload = mesh_payload(s);
+    json::Value payload = parsed_payload(s);
     const json::Array& indices = member_array(payload, "indices");
     ASSERT_EQ(indices.size(), m.indices.size());
     for (std::size_t k = 0; k < indices.size(); ++k) {
@@ -61,23 +73,27 @@ TEST(MeshPayload, IndicesAreTheMeshsOwn) {
 }
 
 // Every coordinate is the mesh's value to within half a unit of the fourth decimal, and
-// has no more than four decimals.
+// has no more than four decimals, in a usual ribbon and in the largest one.
 TEST(MeshPayload, PositionsAndNormalsHaveFourDecimals) {
-    MeshSettings s;
-    s.twist_deg = 77;
-    s.edge_noise = 0.3f;
-    RibbonMesh m = build_ribbon(s);
-    json::Value payload = mesh_payload(s);
-    const json::Array& positions = member_array(payload, "positions");
-    const json::Array& normals = member_array(payload, "normals");
-    for (std::size_t k = 0; k < m.positions.size(); ++k)
-        for (int c = 0; c < 3; ++c) {
-            for (auto [sent, exact] : {std::pair{positions[3 * k + c].as_double(), m.positions[k][c]},
-                                       std::pair{normals[3 * k + c].as_double(), m.normals[k][c]}}) {
-                ASSERT_LE(std::fabs(sent - double(exact)), 0.00005 + 1e-12);
-                ASSERT_EQ(sent, std::round(sent * 10000) / 10000);
+    for (std::uint32_t segments : {160u, 2000u}) {
+        MeshSettings s;
+        s.twist_deg = 77;
+        s.edge_noise = 0.3f;
+        s.segments = segments;
+        s.strands = 4;
+        RibbonMesh m = build_ribbon(s);
+        json::Value payload = parsed_payload(s);
+        const json::Array& positions = member_array(payload, "positions");
+        const json::Array& normals = member_array(payload, "normals");
+        for (std::size_t k = 0; k < m.positions.size(); ++k)
+            for (int c = 0; c < 3; ++c) {
+                for (auto [sent, exact] : {std::pair{positions[3 * k + c].as_double(), m.positions[k][c]},
+                                           std::pair{normals[3 * k + c].as_double(), m.normals[k][c]}}) {
+                    ASSERT_LE(std::fabs(sent - double(exact)), 0.00005 + 1e-12);
+                    ASSERT_EQ(sent, std::round(sent * 10000) / 10000);
+                }
             }
-        }
+    }
 }
 
 // The curve's tapered ends sit exactly on its first and last control points, so these
@@ -88,8 +104,8 @@ TEST(MeshPayload, RoundingKeepsSignAndTakesHalvesAwayFromZero) {
     s.segments = 10;  // a curve takes 48
     s.points[0] = {-0.00004f, 0.03125f, -0.03125f};  // 312.5 ten-thousandths each way
     s.points[3] = {2.2f, -2.2f, 7.0f};
-    json::Value payload = mesh_payload(s);
-    std::string text = json::write_compact(payload);
+    json::Value payload = parsed_payload(s);
+    const std::string text = mesh_payload(s);
     EXPECT_NE(text.find("\"positions\":[-0.0,0.0313,-0.0313,-0.0,0.0313,-0.0313,"), std::string::npos)
         << text.substr(text.find("\"positions\""), 80);
     const json::Array& positions = member_array(payload, "positions");
@@ -127,7 +143,7 @@ TEST_P(MeshPayloadUvs, PictureIsRepeatedAndTurned) {
     MeshSettings s;  // N = 160: u 0.25 is sample 40
     s.along = c.along;
     s.tiles = c.tiles;
-    json::Value payload = mesh_payload(s);
+    json::Value payload = parsed_payload(s);
     EXPECT_EQ(sent_uv(payload, 0), c.start_low);
     EXPECT_EQ(sent_uv(payload, 81), c.quarter_high);
     EXPECT_EQ(sent_uv(payload, 321), c.end_high);
@@ -180,7 +196,7 @@ TEST_P(MeshPayloadScalars, SpinScrollAndOpacity) {
     s.spin = c.spin;
     s.scroll = c.scroll;
     s.opacity = c.opacity;
-    json::Value payload = mesh_payload(s);
+    json::Value payload = parsed_payload(s);
     const json::Object& o = payload.as_object();
     expect_number_or_null(o.at("spin"), c.sent_spin, "spin");
     expect_number_or_null(o.at("scroll"), c.sent_scroll, "scroll");
@@ -194,9 +210,26 @@ TEST(MeshPayload, NullsAreWrittenAsNull) {
     MeshSettings s;
     s.spin = nan;
     s.opacity = nan;
-    std::string text = json::write_compact(mesh_payload(s));
+    const std::string text = mesh_payload(s);
     EXPECT_NE(text.find("\"opacity\":null,"), std::string::npos);
     EXPECT_NE(text.find("\"spin\":null,"), std::string::npos);
+}
+
+// A ribbon built once serves both exports: the text for it equals the one made from the
+// settings, and it is appended after whatever the string already holds.
+TEST(MeshPayload, AppendsTheTextOfARibbonBuiltOnce) {
+    MeshSettings s;
+    s.kind = 3;
+    s.strands = 3;
+    s.along = false;
+    s.tiles = 2.5f;
+    const RibbonMesh m = build_ribbon(s);
+    std::string out = "[";
+    append_mesh_payload(out, m, s);
+    EXPECT_EQ(out, "[" + mesh_payload(s));
+    out.clear();
+    append_mesh_payload(out, m, s);  // a reused string
+    EXPECT_EQ(out, mesh_payload(s));
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "child_process.h"
 #include "png_read.h"
 #include "png_write.h"
 #include "system_error_texts.h"
+#include "run_program.h"
 
 namespace {
 
@@ -27,26 +30,111 @@ std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
     return rgba;
 }
 
+// A large smooth picture, like a still: neighbouring pixels differ by a step or two, and
+// no row repeats another.
+std::vector<std::uint8_t> smooth(std::uint32_t side) {
+    std::vector<std::uint8_t> rgba(std::size_t(side) * side * 4);
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * side + x) * 4];
+            p[0] = std::uint8_t((x * x + 2 * y * y) >> 8);
+            p[1] = std::uint8_t((3 * x * y) >> 9);
+            p[2] = std::uint8_t((y * y + x * 300) >> 8);
+            p[3] = std::uint8_t(255 - ((x * x + y * y) >> 11));
+        }
+    return rgba;
+}
+
+// Pixels drawn at random from a few exact colours, like small flipbook cells of one ramp.
+std::vector<std::uint8_t> few_colours(std::uint32_t side) {
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> rgba(std::size_t(side) * side * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const std::uint32_t c = rng() % 12;
+        rgba[i] = std::uint8_t(20 * c), rgba[i + 1] = std::uint8_t(255 - 17 * c);
+        rgba[i + 2] = std::uint8_t(9 * c), rgba[i + 3] = std::uint8_t(c * c);
+    }
+    return rgba;
+}
+
+std::string out_file(const char* name) {
+    return (std::filesystem::path(TAVRELIN_TEST_OUT) / name).string();
+}
+
+void save(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// libpng reads the file as a width x height picture of exactly these pixels.
+void expect_file_holds(const std::string& file, std::uint32_t w, std::uint32_t h,
+                       const std::vector<std::uint8_t>& rgba) {
+    const DecodedPng png = read_png_file(file);
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, w);
+    EXPECT_EQ(png.height, h);
+    EXPECT_EQ(png.rgba, rgba);
+}
+
 TEST(PngWrite, RoundTripsEveryByteTopRowFirst) {
-    const std::filesystem::path file = std::filesystem::path(TAVRELIN_TEST_OUT) / "png-roundtrip.png";
+    const std::string file = out_file("png-roundtrip.png");
     for (auto [w, h] : {std::pair{1u, 1u}, std::pair{37u, 5u}, std::pair{300u, 200u}}) {
         const auto rgba = gradient(w, h);
-        ASSERT_TRUE(write_png(file.string(), w, h, rgba).has_value());
-        const DecodedPng png = read_png_file(file.string());
-        ASSERT_EQ(png.error, "");
-        EXPECT_EQ(png.width, w);
-        EXPECT_EQ(png.height, h);
-        EXPECT_EQ(png.rgba, rgba);
+        ASSERT_TRUE(write_png(file, w, h, rgba).has_value());
+        expect_file_holds(file, w, h, rgba);
     }
 }
 
-TEST(PngWrite, MemoryEncodingsDecodeToTheSamePicture) {
-    const auto rgba = gradient(64, 64);
-    auto fast = encode_png(64, 64, rgba, -1, true);
-    auto plain = encode_png(64, 64, rgba, -1, false);
-    ASSERT_TRUE(fast && plain);
-    EXPECT_EQ(fast->substr(1, 3), "PNG");
-    EXPECT_EQ(plain->substr(1, 3), "PNG");
+// Every filter and a level beyond the export's: libpng and pngcheck read each file,
+// and it decodes to the exact pixels. Sizes include odd widths (rows that are not a
+// whole number of 16-byte blocks) and a picture tall enough for several sample bands.
+TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
+    const std::string file = out_file("png-settings.png");
+    for (auto [w, h] : {std::pair{1u, 1u}, std::pair{3u, 7u}, std::pair{37u, 300u}, std::pair{256u, 129u}}) {
+        const auto rgba = gradient(w, h);
+        for (PngFilter filter : {PngFilter::Sampled, PngFilter::None, PngFilter::Up}) {
+            for (int level : {1, 6}) {
+                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", filter " +
+                             std::to_string(int(filter)) + ", level " + std::to_string(level));
+                auto png = encode_png(w, h, rgba, {filter, level});
+                ASSERT_TRUE(png.has_value()) << png.error();
+                save(file, *png);
+                const ProgramResult check = run_program("/usr/bin/env", {"pngcheck", "-q", file});
+                EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+                expect_file_holds(file, w, h, rgba);
+            }
+        }
+    }
+}
+
+// The sampled choice takes the filter that makes the smaller file for both kinds of
+// picture, and the two kinds favour different filters.
+TEST(PngWrite, SampledFilterPicksTheSmallerFileForEachKindOfPicture) {
+    const std::uint32_t side = 512;
+    std::vector<bool> none_smaller;
+    for (const auto& [name, rgba] : {std::pair{"smooth", smooth(side)}, std::pair{"few colours", few_colours(side)}}) {
+        SCOPED_TRACE(name);
+        const std::string sampled = encode_png(side, side, rgba).value();
+        const std::string none = encode_png(side, side, rgba, {PngFilter::None, 1}).value();
+        const std::string up = encode_png(side, side, rgba, {PngFilter::Up, 1}).value();
+        none_smaller.push_back(none.size() < up.size());
+        EXPECT_TRUE(sampled == (none_smaller.back() ? none : up))
+            << "sampled " << sampled.size() << ", none " << none.size() << ", up " << up.size() << " bytes";
+    }
+    EXPECT_EQ(none_smaller, (std::vector<bool>{false, true}));
+}
+
+TEST(PngWrite, PicturesPngCannotHoldAreRefused) {
+    const std::vector<std::uint8_t> none;
+    EXPECT_EQ(encode_png(0, 0, none).error(), "a PNG picture of 0 x 0 pixels cannot be written");
+    EXPECT_EQ(encode_png(0, 5, none).error(), "a PNG picture of 0 x 5 pixels cannot be written");
+    EXPECT_EQ(encode_png(2, 2, gradient(2, 2), {PngFilter::None, 13}).error(),
+              "no PNG compressor at level 13");
+    EXPECT_EQ(encode_png(2, 2, gradient(2, 1)).error(), "picture of 2 x 2 pixels needs 16 bytes, got 8");
+
+    const std::string file = out_file("png-empty.png");
+    std::filesystem::remove(file);
+    EXPECT_EQ(write_png(file, 0, 3, none).error(), file + ": a PNG picture of 0 x 3 pixels cannot be written");
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(PngWrite, ErrorsNameThePath) {
@@ -55,7 +143,7 @@ TEST(PngWrite, ErrorsNameThePath) {
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), "/nonexistent-folder/x.png: " + no_such_folder_text());
 
-    const std::string file = (std::filesystem::path(TAVRELIN_TEST_OUT) / "png-short.png").string();
+    const std::string file = out_file("png-short.png");
     auto short_rows = write_png(file, 4, 5, rgba);
     ASSERT_FALSE(short_rows.has_value());
     EXPECT_EQ(short_rows.error().rfind(file + ": ", 0), 0u) << short_rows.error();
