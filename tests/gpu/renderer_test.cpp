@@ -214,18 +214,18 @@ TEST(EffectIndex, RoundsToTheNearestEffect) {
 
 TEST(EffectPrograms, EachEffectsOwnProgramDrawsWhatTheFullShaderDraws) {
     const FxPipeline& specialised = test_pipeline();
-    // A pipeline whose per-effect slots all hold the full shader, which dispatches on
-    // the look's effect index.
+    // The full shader, which dispatches on the look's effect index, lent to the slot of
+    // each look's effect for its draw (compiled once: it is slow to build).
     FxPipeline full = fx_pipeline_new().value();
-    for (GlObject& slot : full.by_effect) {
-        slot = gl_program_from_source(fx_glsl, "fx full").value();
-        glUniformBlockBinding(slot.id(), glGetUniformBlockIndex(slot.id(), "U"), 0);
-    }
+    GlObject full_shader = gl_program_from_source(fx_glsl, "fx full").value();
+    glUniformBlockBinding(full_shader.id(), glGetUniformBlockIndex(full_shader.id(), "U"), 0);
     for (const Params& look : builtin_presets()) {
         const FxUniforms u = fill_uniforms(look, 0.37f * look.loop_len, BackgroundMode::None, true);
         FxTarget a = make_target(96), b = make_target(96);
         draw_cell(specialised, a, u, CellRect{0, 0, 96, 96}, true);
+        std::swap(full.by_effect[look.effect], full_shader);
         draw_cell(full, b, u, CellRect{0, 0, 96, 96}, true);
+        std::swap(full.by_effect[look.effect], full_shader);
         EXPECT_LE(max_byte_difference(read_rgba(a.texture.id(), 96, 96).value(),
                                       read_rgba(b.texture.id(), 96, 96).value()),
                   1)
