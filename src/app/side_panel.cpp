@@ -96,6 +96,8 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     document_row(app);
     ImGui::Separator();
     effect_row(app.look.effect, app.look.effect);
+    parameter_sections(app.look);
+    if (app.mesh_tab) mesh_sections(app.look.mesh);
 
     ImGui::Separator();
     strong_text("Export");
