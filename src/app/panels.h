@@ -49,6 +49,11 @@ void curve_point_row(Float12& points, int index);
 // "Mesh Look": spin, scroll, repeat, opacity and the two switches.
 void mesh_look_section(MeshSettings& mesh);
 
+// Asks where to save the look's ribbon as OBJ, writes it and says so in the status line.
+void export_obj(App& app);
+// "Export Mesh (.obj)...", which runs export_obj within the frame of the click.
+void export_mesh_button(App& app);
+
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);
 void mode_switch(bool& mesh_tab);

@@ -104,6 +104,7 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     flipbook_grid_row(app.grid);
     weak_text(export_size_text(app.grid).c_str());
     export_buttons(app, gpu);
+    if (app.mesh_tab) export_mesh_button(app);
 
     space(6);
     studio_area(app, gpu);

@@ -54,18 +54,23 @@ protected:
     UiDriver ui_;
 };
 
-TEST_F(MeshSections, OnlyTheMeshTabShowsThem) {
+TEST_F(MeshSections, OnlyTheMeshTabShowsThemAndTheExportButton) {
     app_.mesh_tab = false;
     ui_.frame(app_);
-    for (const char* text : {"Path", "Mesh Look", "Spiral"}) EXPECT_FALSE(ui_.shows(text)) << text;
+    for (const char* text : {"Path", "Mesh Look", "Spiral", "Export Mesh (.obj)..."}) EXPECT_FALSE(ui_.shows(text)) << text;
     EXPECT_TRUE(ui_.shows("Export"));
     app_.mesh_tab = true;
     ui_.frame(app_);
-    for (const char* text : {"Path", "Mesh Look", "Spiral"}) EXPECT_TRUE(ui_.shows(text)) << text;
+    for (const char* text : {"Path", "Mesh Look", "Spiral", "Export Mesh (.obj)..."}) EXPECT_TRUE(ui_.shows(text)) << text;
     const auto sections = drawn_sections(ui_);
     ASSERT_GE(sections.size(), 2u);
     EXPECT_EQ(sections[sections.size() - 2].name, "Path") << "after Colour ramp";
     EXPECT_EQ(sections.back(), (DrawnSection{"Mesh Look", {"Spin (deg/s)", "Scroll", "Repeat", "Opacity"}}));
+    EXPECT_GT(ui_.find("Export Mesh (.obj)...")->min.y, ui_.find("1024 x 1024, 64 frames of 128 px")->max.y);
+
+    ui_.move_to(app_, ui_.find("Export Mesh (.obj)...")->centre());
+    ui_.frame(app_);
+    EXPECT_TRUE(ui_.shows("The ribbon, both faces, in studs"));
 }
 
 TEST_F(MeshSections, EachKindShowsItsRowsAndAClickSwitchesThemAtOnce) {
