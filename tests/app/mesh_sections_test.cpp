@@ -14,8 +14,7 @@ using Labels = std::vector<std::string>;
 
 const Labels common_rows = {"Width", "Taper Start", "Taper End", "Twist", "Ragged Edge", "Segments", "Edge Seed"};
 
-// The labels of "Path" (its first left-edge text is the selector's "Spiral") and of
-// "Mesh Look" (whose two checkbox rows have empty labels).
+// The labels of the "Path" grid, under the shape choice.
 Labels path_labels(const UiDriver& ui) {
     for (const DrawnSection& s : drawn_sections(ui))
         if (s.name == "Path") return s.labels;
@@ -23,7 +22,6 @@ Labels path_labels(const UiDriver& ui) {
 }
 
 Labels with_common(Labels rows) {
-    rows.insert(rows.begin(), "Spiral");
     rows.insert(rows.end(), common_rows.begin(), common_rows.end());
     return rows;
 }
@@ -76,6 +74,7 @@ TEST_F(MeshSections, OnlyTheMeshTabShowsThemAndTheExportButton) {
 TEST_F(MeshSections, EachKindShowsItsRowsAndAClickSwitchesThemAtOnce) {
     ui_.move_to(app_, nowhere);
     EXPECT_EQ(path_labels(ui_), spiral);
+    EXPECT_LT(find_after(ui_, "Path", "Curve")->max.y, find_after(ui_, "Path", "Turns")->min.y) << "choice first";
     EXPECT_TRUE(ui_.selected("Spiral"));
     EXPECT_FALSE(ui_.selected("Ring"));
 

@@ -17,7 +17,6 @@
 #include "ribbon_obj.h"
 #include "run_program.h"
 #include "ui_driver.h"
-#include "window_capture.h"
 #include "x11_display.h"
 
 namespace {
@@ -32,6 +31,12 @@ std::string file_text(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The mean of red, green and blue of a pixel, 0 to 255.
+int brightness(const X11Picture& picture, int x, int y) {
+    const std::uint8_t* p = &picture.rgba[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4];
+    return (p[0] + p[1] + p[2]) / 3;
+}
+
 // Where the glyphs of the driver's last frame put ink inside `area`: the coverage (0 to
 // 255) of each pixel, read from the font atlas the window draws with too.
 struct InkMap {
@@ -42,6 +47,13 @@ struct InkMap {
         const int col = x - int(min.x), row = y - int(min.y);
         if (col < 0 || row < 0 || col >= width || row >= height) return 0;
         return coverage[std::size_t(row) * std::size_t(width) + std::size_t(col)];
+    }
+    // No glyph touches the pixel or its neighbours: it shows the ground behind the text.
+    bool clear_at(int x, int y) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (at(x + dx, y + dy) > 0) return false;
+        return true;
     }
 };
 
@@ -99,24 +111,35 @@ struct TextMatch {
 };
 
 // `ground_below`: the brightness under which a pixel counts as the dark ground.
-TextMatch compare(const InkMap& ink, const WindowCapture& window, int ground_below = 80) {
+TextMatch compare(const InkMap& ink, const X11Picture& window, int ground_below = 80) {
     std::size_t inked = 0, bright = 0, clear = 0, dark = 0;
     for (int y = int(ink.min.y); y < int(ink.max.y); ++y)
         for (int x = int(ink.min.x); x < int(ink.max.x); ++x) {
             if (x < 0 || y < 0 || x >= window.width || y >= window.height) continue;
             if (ink.at(x, y) >= 200) {
                 ++inked;
-                bright += window.brightness(x, y) > 90;
+                bright += brightness(window, x, y) > 90;
             }
-            int near = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) near = std::max(near, ink.at(x + dx, y + dy));
-            if (near == 0) {
+            if (ink.clear_at(x, y)) {
                 ++clear;
-                dark += window.brightness(x, y) < ground_below;
+                dark += brightness(window, x, y) < ground_below;
             }
         }
     return {inked ? double(bright) / double(inked) : 0, clear ? double(dark) / double(clear) : 0};
+}
+
+// The share of the pixels around the text of `ink` (none of its glyphs near) that are
+// warm: red well above blue, as the accent that fills a selected chip.
+double warm_ground_share(const InkMap& ink, const X11Picture& window) {
+    std::size_t clear = 0, warm = 0;
+    for (int y = int(ink.min.y); y < int(ink.max.y); ++y)
+        for (int x = int(ink.min.x); x < int(ink.max.x); ++x) {
+            if (x < 0 || y < 0 || x >= window.width || y >= window.height || !ink.clear_at(x, y)) continue;
+            const std::uint8_t* p = &window.rgba[(std::size_t(y) * std::size_t(window.width) + std::size_t(x)) * 4];
+            ++clear;
+            warm += p[0] > p[2] + 30;
+        }
+    return clear ? double(warm) / double(clear) : 0;
 }
 
 // The status line as the driver draws it for `status`, the panel scrolled to its end:
@@ -169,21 +192,20 @@ protected:
     }
 
     // Keeps a capture that did not show what was expected beside the test's other files.
-    void save_for_diagnosis(const WindowCapture& shown) const {
-        std::vector<std::uint8_t> rgba;
-        for (const std::uint32_t p : shown.rgb)
-            rgba.insert(rgba.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), 255});
-        if (!rgba.empty()) write_png((dir_ / "unexpected.png").string(), std::uint32_t(shown.width), std::uint32_t(shown.height), rgba);
+    void save_for_diagnosis(const X11Picture& shown) const {
+        if (!shown.rgba.empty())
+            write_png((dir_ / "unexpected.png").string(), std::uint32_t(shown.width), std::uint32_t(shown.height),
+                      shown.rgba);
     }
     // Captures the window until `seen` holds for a capture or `seconds` pass; returns the
     // last capture, kept beside the test's files when `seen` never held.
-    WindowCapture wait_for(unsigned long window, double seconds,
-                           const std::function<bool(const WindowCapture&)>& seen) const {
+    X11Picture wait_for(unsigned long window, double seconds,
+                           const std::function<bool(const X11Picture&)>& seen) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        WindowCapture shown;
+        X11Picture shown;
         do {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            shown = capture_window(xvfb_.name(), window);
+            shown = capture_window(xvfb_.name(), window).value_or(X11Picture{});
             if (seen(shown)) return shown;
         } while (std::chrono::steady_clock::now() < deadline);
         save_for_diagnosis(shown);
@@ -191,7 +213,7 @@ protected:
     }
     // Waits for the window to show the text of `ink`; the last capture's match.
     TextMatch wait_to_show(unsigned long window, const InkMap& ink, double seconds) const {
-        return compare(ink, wait_for(window, seconds, [&](const WindowCapture& shown) {
+        return compare(ink, wait_for(window, seconds, [&](const X11Picture& shown) {
             return compare(ink, shown).shows_the_text();
         }));
     }
@@ -215,10 +237,10 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
     const InkMap panel_drawn = ink_of_text(preset.min, preset.max);
     const ImVec2 mesh_tab = ui.find("Mesh")->centre();
     const TextRun texture = *ui.find("Texture");
-    // Once "Mesh" is chosen, "Texture" is drawn on the bare dark ground, no longer selected.
+    // Once "Mesh" is chosen, "Texture" is no longer filled with the warm accent.
     const InkMap texture_chip = ink_of_text(texture.min, texture.max);
-    const auto texture_unselected = [&](const WindowCapture& shown) {
-        return compare(texture_chip, shown, 40).clear_dark > 0.9;
+    const auto texture_unselected = [&](const X11Picture& shown) {
+        return warm_ground_share(texture_chip, shown) < 0.1;
     };
     model.mesh_tab = true;
     ui.frame(model);
@@ -270,7 +292,7 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
     ASSERT_TRUE(click(window->id, in_panel, "5", 60));
     ASSERT_TRUE(xdotool(xvfb_.name(), {"mousemove", "--window", std::to_string(window->id), point_arg(window_size.x - 328), "2"}));
     const InkMap status_ink = ink_of_text(expected.min, expected.max);
-    const WindowCapture shown = wait_for(window->id, 30, [&](const WindowCapture& capture) {
+    const X11Picture shown = wait_for(window->id, 30, [&](const X11Picture& capture) {
         return compare(status_ink, capture).shows_the_text();
     });
     const TextMatch match = compare(status_ink, shown);
