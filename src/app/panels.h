@@ -32,6 +32,28 @@ void studio_row(App& app, const GuiRenderState* gpu);
 // "Export Flipbook..." and "Export Still...", enabled once the preview has its GPU objects.
 void export_buttons(App& app, const GuiRenderState* gpu);
 
+// The effect's sections, "Motion" to "Colour ramp": which show, and what their generic
+// rows are called, follow the look's effect.
+void parameter_sections(Params& look);
+
+// The Mesh tab's sections, "Path" and "Mesh Look", editing the look's ribbon.
+void mesh_sections(MeshSettings& mesh);
+// "Path": the shape choice, then the grid of mesh_shape_controls.
+void path_section(MeshSettings& mesh);
+// "Spiral", "Ring", "Curve"; none shown selected for any other kind.
+void mesh_kind_selector(std::uint32_t& kind);
+// The rows of the kind's shape (read after the selector), then the rows every kind has.
+void mesh_shape_controls(MeshSettings& mesh);
+// x, y and z of curve point `index` (0 to 3): drag values of 0.05 studs per point, -12 to 12.
+void curve_point_row(Float12& points, int index);
+// "Mesh Look": spin, scroll, repeat, opacity and the two switches.
+void mesh_look_section(MeshSettings& mesh);
+
+// Asks where to save the look's ribbon as OBJ, writes it and says so in the status line.
+void export_obj(App& app);
+// "Export Mesh (.obj)...", which runs export_obj within the frame of the click.
+void export_mesh_button(App& app);
+
 // The central panel: the view switch and the Texture or Mesh view.
 void preview_panel(App& app, const GuiRenderState* gpu);
 void mode_switch(bool& mesh_tab);

@@ -96,12 +96,15 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     document_row(app);
     ImGui::Separator();
     effect_row(app.look.effect, app.look.effect);
+    parameter_sections(app.look);
+    if (app.mesh_tab) mesh_sections(app.look.mesh);
 
     ImGui::Separator();
     strong_text("Export");
     flipbook_grid_row(app.grid);
     weak_text(export_size_text(app.grid).c_str());
     export_buttons(app, gpu);
+    if (app.mesh_tab) export_mesh_button(app);
 
     space(6);
     studio_area(app, gpu);

@@ -28,12 +28,22 @@ std::string any_case_pattern(const std::string& extension) {
     return pattern;
 }
 
+// The display GTK would open: Wayland's when named, else X11's; empty when none is set.
+std::string display_name() {
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value) return value;
+    return {};
+}
+
 std::optional<std::string> start_gtk() {
     static const std::optional<std::string> failure = []() -> std::optional<std::string> {
+        // GTK would otherwise switch the whole process to the user's locale, and the
+        // editor's numbers would be printed and read with a decimal comma in many places.
+        gtk_disable_setlocale();
         if (gtk_init_check(nullptr, nullptr)) return std::nullopt;
-        const bool no_display = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-        return std::string("the file dialog could not be opened: GTK cannot start") +
-               (no_display ? " (no display is set)" : "");
+        const std::string display = display_name();
+        return "the file dialog could not be opened: GTK cannot start" +
+               (display.empty() ? std::string(" (no display is set)") : " on display " + display);
     }();
     return failure;
 }
@@ -49,8 +59,8 @@ FileDialogResult show_file_dialog(FileDialogKind kind, const FileDialogRequest& 
     if (auto failure = start_gtk()) return std::unexpected(*failure);
     const bool save = kind == FileDialogKind::Save;
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        nullptr, nullptr, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        nullptr, nullptr);
+        save ? "Save File" : "Open File", nullptr,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
 
     GtkFileFilter* filter = gtk_file_filter_new();

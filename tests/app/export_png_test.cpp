@@ -136,6 +136,9 @@ TEST_F(ExportPng, TheStatusGivesTheFrameRateThatPlaysOneLoop) {
         {1, 2.0f, ""},  // one picture: no flipbook settings
     };
     App app = ready_app();
+    // "Motion" closed: its "Loop (s)" slider would put the short loops into its range
+    // before the export reads them, as for a look read from a file and never shown.
+    click(app, "Motion");
     const fs::path path = dir_ / "sheet.png";
     for (const auto& c : cases) {
         app.grid = c.grid;

@@ -206,6 +206,7 @@ TEST_F(ExportWindow, AFlipbookThroughTheRealSaveDialog) {
                  ". In Roblox: FlipbookLayout Grid8x8, FlipbookMode Loop, FlipbookFramerate 32.";
     OffscreenEditor expected_editor;
     expected_editor.frame(app);
+    expected_editor.frame(app);  // the panel scrolls from its second frame on, once its height is known
     expected_editor.wheel(app, panel_point, to_the_end);
     expected_editor.move_to(app, resting_point);
     expected_editor.frame(app);

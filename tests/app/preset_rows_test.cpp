@@ -130,12 +130,12 @@ TEST_F(PresetRows, HandMadeTwinsSaveReplacesTheFirstAndDeleteRemovesBoth) {
     write_file(preset_file(), presets_text({look_named("Fire", 1), look_named("Ice", 2), look_named("Fire", 3)}));
     App app = make_app();
     ASSERT_EQ(app.user_presets.size(), 3u);
-    app.look = look_named("Fire", 9);
+    app.look = look_named("Fire", 3.5f);  // within the Flow slider's 0 to 4, which it is drawn with
     click(app, "Save");
     ASSERT_EQ(app.user_presets.size(), 3u);
-    EXPECT_EQ(app.user_presets[0].flow, 9.0f);
+    EXPECT_EQ(app.user_presets[0].flow, 3.5f);
     EXPECT_EQ(app.user_presets[2].flow, 3.0f);
-    EXPECT_EQ(file_presets()[0].flow, 9.0f);
+    EXPECT_EQ(file_presets()[0].flow, 3.5f);
 
     click(app, "Delete");
     EXPECT_EQ(names(app.user_presets), std::vector<std::string>{"Ice"});

@@ -51,27 +51,28 @@ TEST_F(RealWindow, ShotWritesAnOpaqueCaptureOfPanelAndPreviewAndCloses) {
     ASSERT_EQ(png.height, 900u);
     for (std::size_t i = 3; i < png.rgba.size(); i += 4) ASSERT_EQ(png.rgba[i], 255) << "opaque";
 
-    // The right 330 points are the panel: its ground is flat except where text is.
+    // The right 330 points are the panel. Its controls carry the editor's warm accent and
+    // the look's own colours, but its 10-point margin is flat ground from top to bottom.
     const std::uint32_t panel_left = 1440 - 330;
-    std::size_t panel_ground = 0, panel_pixels = 0;
-    const std::uint8_t ground = channel(png, 1435, 895, 0);
-    for (std::uint32_t y = 0; y < 900; y += 3)
-        for (std::uint32_t x = panel_left + 2; x < 1440; x += 3, ++panel_pixels)
-            panel_ground += channel(png, x, y, 0) == ground;
-    EXPECT_GT(double(panel_ground) / double(panel_pixels), 0.6);
+    const auto warm_at = [&](std::uint32_t x, std::uint32_t y) {
+        return channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+    };
+    std::size_t margin_ground = 0, margin_pixels = 0, warm_in_margin = 0;
+    const std::uint8_t ground = channel(png, panel_left + 5, 895, 0);
+    for (std::uint32_t y = 0; y < 900; ++y)
+        for (std::uint32_t x = panel_left + 2; x < panel_left + 9; ++x, ++margin_pixels) {
+            margin_ground += channel(png, x, y, 0) == ground;
+            warm_in_margin += warm_at(x, y);
+        }
+    EXPECT_GT(double(margin_ground) / double(margin_pixels), 0.95);
+    EXPECT_EQ(warm_in_margin, 0u);
 
     // The preview shows Toon Boom's bright explosion left of the panel: many warm pixels
     // (red well above blue), which neither the panel nor the checker ground has.
     std::size_t warm = 0;
     for (std::uint32_t y = 0; y < 900; y += 2)
-        for (std::uint32_t x = 0; x < panel_left; x += 2)
-            warm += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+        for (std::uint32_t x = 0; x < panel_left; x += 2) warm += warm_at(x, y);
     EXPECT_GT(warm, 5000u);
-    std::size_t warm_in_panel = 0;
-    for (std::uint32_t y = 0; y < 900; y += 2)
-        for (std::uint32_t x = panel_left + 2; x < 1440; x += 2)
-            warm_in_panel += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
-    EXPECT_LT(warm_in_panel, warm / 20);
 }
 
 TEST_F(RealWindow, ShotIntoAMissingFolderPrintsTheErrorAndStillCloses) {
@@ -274,9 +275,10 @@ TEST_F(RealWindow, WithoutACoreContextThePanelStillOpensAndThePreviewAsksForAGpu
     const DecodedPng png = read_png_file(shot.string());
     ASSERT_EQ(png.error, "");
     EXPECT_EQ(png.width, 1440u);
-    std::size_t warm = 0;  // no effect is drawn
-    for (std::size_t i = 0; i < png.rgba.size(); i += 4)
-        warm += png.rgba[i] > 180 && png.rgba[i + 2] + 60 < png.rgba[i];
+    std::size_t warm = 0;  // no effect is drawn left of the panel (whose controls are warm)
+    for (std::uint32_t y = 0; y < png.height; ++y)
+        for (std::uint32_t x = 0; x < png.width - 330; ++x)
+            warm += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
     EXPECT_LT(warm, 200u);
 }
 

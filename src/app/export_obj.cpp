@@ -1,0 +1,37 @@
+// "Export Mesh (.obj)...": the look's ribbon, built afresh, written as a Wavefront OBJ
+// file where the user chooses.
+#include <imgui.h>
+
+#include <string>
+
+#include "atomic_write.h"
+#include "file_choice.h"
+#include "file_stem.h"
+#include "panels.h"
+#include "ribbon.h"
+#include "ribbon_obj.h"
+#include "widgets.h"
+
+void export_obj(App& app) {
+    const FileDialogRequest request{
+        .filter = {"Wavefront OBJ", {"obj"}},
+        .default_name = file_stem(app.look.name) + "_ribbon.obj",
+        .start_folder = std::nullopt,  // choose_file starts where the last file was chosen
+    };
+    const auto path = choose_file(app, FileDialogKind::Save, request);
+    if (!path) return;
+    // Not the 3D view's cached ribbon: the file gets exactly the settings of this moment.
+    const RibbonMesh mesh = build_ribbon(app.look.mesh);
+    // A failed write leaves whatever file was there before, never half of the new one.
+    const auto written = write_file_atomic(*path, ribbon_obj_text(mesh));
+    if (written)
+        app.status = "Saved " + path->string() + " (" + std::to_string(mesh.indices.size() / 3) + " triangles)";
+    else
+        app.status = "Export failed: " + written.error();
+}
+
+void export_mesh_button(App& app) {
+    const bool clicked = ImGui::Button("Export Mesh (.obj)...");
+    hover_text("The ribbon, both faces, in studs");
+    if (clicked) export_obj(app);
+}
