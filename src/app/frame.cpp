@@ -21,10 +21,12 @@ void advance_clock(App& app, EditorClock::time_point now) {
 
 namespace {
 
+// The panels draw no ground of their own: the shell clears the window to the same colour,
+// which on a software renderer saves a blended pass over every pixel of every frame.
 constexpr ImGuiWindowFlags fixed_panel = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                          ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
 
 void side_scroll(App& app, const GuiRenderState* gpu) {
     ImGui::BeginChild("side_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
