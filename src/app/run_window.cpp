@@ -53,6 +53,7 @@ GLFWwindow* create_window(const WindowOptions& options, bool core) {
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     }
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the size is in points
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);          // shown once it has its icon
     glfwWindowHintString(GLFW_X11_CLASS_NAME, app_id);
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, app_id);
     return glfwCreateWindow(options.width, options.height, window_title, nullptr, nullptr);
@@ -215,6 +216,7 @@ std::expected<void, std::string> run_shell(WindowOptions options, std::optional<
         GLFWimage icon{int(options.icon.width), int(options.icon.height), options.icon.rgba.data()};
         glfwSetWindowIcon(window, 1, &icon);
     }
+    glfwShowWindow(window);
     glfwMakeContextCurrent(window);
     gl_context_made_current();
     glfwSwapInterval(1);
