@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows program once, from Debian's source packages of
-# the pinned versions, into build-windows/deps/prefix. A library whose stamp file
-# exists is not touched again; delete build-windows/deps to start over.
+# the pinned versions, into build-windows/deps/prefix. A library's stamp file holds
+# the recipe it was built with; a library is built again only when its recipe changed.
+# Delete build-windows/deps to start over.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -29,8 +30,6 @@ fetch() {
   mkdir -p "$src"
   tar -xf "$orig" -C "$src" --strip-components=1
 }
-
-done_stamp() { echo "$deps_dir/$1.done"; }
 
 cmake_install() {  # cmake_install <source dir> <cmake options...>
   local source=$1
@@ -91,8 +90,8 @@ CROSS
 }
 
 # Dear ImGui's core as a static library, laid out as Debian's libimgui-dev lays it out:
-# headers in include/imgui, imgui.pc, and the GLFW and OpenGL 3 backends as sources
-# for the program to compile with its own GL loader.
+# headers in include/imgui, imgui.pc, and the GLFW, OpenGL 3 and OpenGL 2 backends as
+# sources for the program to compile with its own GL loader.
 build_imgui() {
   fetch imgui 1.86+ds
   local obj=$src/_build
@@ -106,9 +105,9 @@ build_imgui() {
   rm -f "$prefix/lib/libimgui.a"
   $host-ar rcs "$prefix/lib/libimgui.a" "$obj"/*.o
   cp "$src"/*.h "$prefix/include/imgui/"
-  cp "$src"/backends/imgui_impl_glfw.h "$src"/backends/imgui_impl_opengl3*.h "$prefix/include/imgui/backends/"
-  cp "$src"/backends/imgui_impl_glfw.cpp "$src"/backends/imgui_impl_opengl3.cpp \
-    "$prefix/share/doc/libimgui-dev/examples/backends/"
+  cp "$src"/backends/imgui_impl_{glfw,opengl2}.h "$src"/backends/imgui_impl_opengl3*.h \
+    "$prefix/include/imgui/backends/"
+  cp "$src"/backends/imgui_impl_{glfw,opengl3,opengl2}.cpp "$prefix/share/doc/libimgui-dev/examples/backends/"
   cat >"$prefix/lib/pkgconfig/imgui.pc" <<PC
 prefix=$prefix
 libdir=\${prefix}/lib
@@ -139,11 +138,12 @@ build_googletest() {
 }
 
 for lib in libpng libdeflate glfw libepoxy imgui tinyobjloader googletest; do
-  stamp=$(done_stamp "$lib")
-  [ -f "$stamp" ] && continue
+  stamp=$deps_dir/$lib.done
+  recipe=$(declare -f "build_$lib" | sha256sum)
+  [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && continue
   echo "build-deps: $lib"
   start=$SECONDS
   "build_$lib"
   echo "build-deps: $lib done in $((SECONDS - start)) s"
-  touch "$stamp"
+  echo "$recipe" >"$stamp"
 done
