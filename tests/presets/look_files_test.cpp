@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -36,25 +39,6 @@ Params campfire() {
     ADD_FAILURE() << "no Campfire preset";
     return {};
 }
-
-// Sets an environment variable for one test and puts the old value back afterwards.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name), old_(get_env(name)) {
-        set(value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    ~EnvVar() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            set_env(name_, *value);
-        else
-            unset_env(name_);
-    }
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // Each test gets its own empty folder, which also serves as APPDATA.
 class LookFiles : public ::testing::Test {
@@ -226,6 +210,7 @@ TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
     EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
 }
 
+#ifndef _WIN32  // file modes and symbolic links as POSIX has them
 // A link to the real file (a synced folder, say) stays a link, and the file keeps its
 // mode: a private list stays private.
 TEST_F(PresetFile, SavingWritesThroughALinkAndKeepsTheMode) {
@@ -246,17 +231,19 @@ TEST_F(PresetFile, SavingWritesThroughALinkAndKeepsTheMode) {
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(load_presets().size(), 1u);
 }
+#endif
 
+std::string loaded_name(const fs::path& path) {
+    auto look = load_document(path);
+    return look ? look->name : look.error();
+}
+
+#ifndef _WIN32  // pipes, devices and memory limits in a forked child: POSIX only
 // "0,0,...,0": `count` elements of an array, two bytes each.
 std::string zeros(std::size_t count) {
     std::string text(2 * count - 1, ',');
     for (std::size_t i = 0; i < text.size(); i += 2) text[i] = '0';
     return text;
-}
-
-std::string loaded_name(const fs::path& path) {
-    auto look = load_document(path);
-    return look ? look->name : look.error();
 }
 
 // A pipe would hold the open forever and a device would hand out bytes without end: only
@@ -323,6 +310,20 @@ TEST_F(LookFiles, RunningOutOfMemoryIsAnError) {
     EXPECT_EQ(presets.report, "0 presets") << describe(presets);
     EXPECT_EQ(load_presets().size(), 300001u);
 }
+#endif
+#ifdef _WIN32
+// Only plain files are read: a named pipe or a device is refused before any read could
+// wait or run on without end.
+TEST_F(PresetFile, OnlyPlainFilesAreRead) {
+    const fs::path pipe = LR"(\\.\pipe\tavrelin-look-files-test)";
+    const HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    for (const fs::path& path : {pipe, fs::path("NUL")})
+        EXPECT_EQ(loaded_name(path), path_to_utf8(path) + ": not a regular file");
+    CloseHandle(server);
+    EXPECT_EQ(load_document(dir_).error(), path_to_utf8(dir_) + ": " + os_error_text(ERROR_ACCESS_DENIED));
+}
+#endif
 
 TEST_F(LookFiles, DocumentsAboveOneMebibyteAreRefused) {
     const std::string document = "{\"format\":\"quorvane-tavrelin\",\"look\":{\"name\":\"Doc\"}}";
