@@ -8,9 +8,12 @@
 #include "builtin_presets.h"
 #include "dialog_double.h"
 #include "editor_fixture.h"
+#ifndef _WIN32
 #include "file_size_limit.h"
+#endif
 #include "fx_render.h"
 #include "png_read.h"
+#include "system_error_texts.h"
 #include "ui_driver.h"
 
 namespace {
@@ -201,9 +204,10 @@ TEST_F(ExportPng, AFailedWriteSaysWhyAndLeavesNoTruncatedPicture) {
     App app = ready_app();
     const fs::path missing = dir_ / "gone" / "sheet.png";
     export_to(app, flipbook_button, missing);
-    EXPECT_EQ(app.status, "Export failed: " + missing.string() + ": No such file or directory (os error 2)");
+    EXPECT_EQ(app.status, "Export failed: " + missing.string() + ": " + no_such_folder_text());
     EXPECT_EQ(app.last_folder, missing.parent_path()) << "moved before anything could fail";
 
+#ifndef _WIN32  // a full disk made by the file-size limit: POSIX only
     const fs::path kept = dir_ / "pictures" / "sheet.png";
     fs::create_directories(kept.parent_path());
     std::ofstream(kept, std::ios::binary) << "the old picture";
@@ -218,6 +222,7 @@ TEST_F(ExportPng, AFailedWriteSaysWhyAndLeavesNoTruncatedPicture) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1)
         << "no partial file beside it";
+#endif
 }
 
 TEST_F(ExportPng, ADialogThatCannotOpenShowsWhyAndExportsNothing) {

@@ -10,7 +10,9 @@
 #include "dialog_double.h"
 #include "document_file.h"
 #include "editor_fixture.h"
+#ifndef _WIN32
 #include "file_size_limit.h"
+#endif
 #include "preset_file.h"
 #include "ui_driver.h"
 
@@ -166,20 +168,7 @@ TEST_F(PresetRows, SaveHasItsHoverText) {
 }
 
 TEST_F(PresetRows, WithoutADataFolderTheListStaysInMemoryUntilTheEditorCloses) {
-    struct Unset {
-        std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-        Unset() {
-            for (const char* name : {"APPDATA", "XDG_DATA_HOME", "HOME"}) {
-                const char* value = std::getenv(name);
-                saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-                ::unsetenv(name);
-            }
-        }
-        ~Unset() {
-            for (const auto& [name, value] : saved)
-                if (value) ::setenv(name, value->c_str(), 1);
-        }
-    } unset;
+    const EnvVar appdata("APPDATA", nullptr), xdg("XDG_DATA_HOME", nullptr), home("HOME", nullptr);
     App app = make_app();
     save_as(app, "Fire");
     EXPECT_EQ(app.status, "APPDATA is not set");
@@ -275,6 +264,7 @@ TEST_F(DocumentRow, OpeningANonDocumentKeepsTheLookButMovesTheFolder) {
     EXPECT_EQ(DialogDouble::shown.back().request.start_folder, path.parent_path());
 }
 
+#ifndef _WIN32  // a full disk made by the file-size limit: POSIX only
 TEST_F(DocumentRow, AFailedWriteLeavesTheOldFileWholeAndNoOtherFile) {
     const fs::path path = dir_ / "docs" / "mine.lumfx";
     write_file(path, "the old document");
@@ -290,6 +280,7 @@ TEST_F(DocumentRow, AFailedWriteLeavesTheOldFileWholeAndNoOtherFile) {
     EXPECT_EQ(read_file(path), "the old document");
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
+#endif
 
 TEST_F(DocumentRow, ADialogThatCannotOpenShowsWhy) {
     App app = make_app();

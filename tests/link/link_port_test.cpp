@@ -17,6 +17,7 @@
 #include "link_test_client.h"
 #include "os_error.h"
 #include "studio_payload.h"
+#include "system_error_texts.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     // No address reuse: a second link in the same process cannot share the port.
     auto second = start_link_server();
     ASSERT_FALSE(second.has_value());
-    EXPECT_EQ(second.error(), "Studio link: port 7831 is busy (" + os_error_text(address_in_use_code()) + ")");
+    EXPECT_EQ(second.error(), "Studio link: port 7831 is busy (" + address_in_use_text() + ")");
     // The first link goes on serving.
     EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
 }

@@ -5,8 +5,8 @@
 
 #include "link_server.h"
 #include "link_test_client.h"
-#include "os_error.h"
 #include "probe_process.h"
+#include "system_error_texts.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(LinkProbe, ServesItsPayloadForTheGivenTimeAndASecondProbeIsRefused) {
     const ProbeOutcome refused = finish(second);
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Studio link: port 7831 is busy (" + os_error_text(address_in_use_code()) + ")\n");
+    EXPECT_EQ(refused.err, "Studio link: port 7831 is busy (" + address_in_use_text() + ")\n");
 
     const ProbeOutcome served = finish(probe);
     EXPECT_EQ(served.exit_code, 0);

@@ -1,11 +1,5 @@
 #include "link_test_client.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <cerrno>
-#endif
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -52,12 +46,4 @@ TestLink start_test_link() {
     TestLink link{*local_port(*listener), std::make_shared<LinkState>()};
     std::thread(run_link_accept_loop, std::move(*listener), link.state).detach();
     return link;
-}
-
-int address_in_use_code() {
-#ifdef _WIN32
-    return WSAEADDRINUSE;
-#else
-    return EADDRINUSE;
-#endif
 }

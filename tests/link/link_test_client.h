@@ -35,7 +35,3 @@ struct TestLink {
     std::shared_ptr<LinkState> state;
 };
 TestLink start_test_link();
-
-// The system's error code for a port that another socket holds (EADDRINUSE,
-// WSAEADDRINUSE on Windows).
-int address_in_use_code();

@@ -1,7 +1,9 @@
 // The sheet and the reel, end to end through the real executable.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,7 @@ TEST(BatchModes, FileErrorsNameThePath) {
     EXPECT_EQ(r.out, "");
 }
 
+#ifndef _WIN32  // the file-size limit that the started programs inherit: POSIX only
 // The file-size limit of this process, and so of the programs it starts, for one scope.
 class FileSizeLimit {
 public:
@@ -193,6 +196,7 @@ TEST(BatchModes, FailedWritesLeaveNoHalfWrittenPictures) {
     EXPECT_EQ(reel.out, "");
     EXPECT_TRUE(fs::is_empty(out / "reel"));
 }
+#endif
 
 // The reel's tile k of a frame equals the preset drawn alone at that time.
 void expect_tiles(const DecodedPng& frame, const ReelGroup& group, float time) {

@@ -8,25 +8,14 @@
 #include "child_process.h"
 #include "png_read.h"
 #include "png_write.h"
-#include "system_error_texts.h"
 #include "run_program.h"
+#include "system_error_texts.h"
 
 namespace {
 
 std::vector<std::uint8_t> gradient(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 7 + i / 4093);
-    return rgba;
-}
-
-// Noise hardly compresses: its PNG is about as large as its pixels.
-std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    std::uint32_t state = 12345;
-    for (std::uint8_t& byte : rgba) {
-        state = state * 1664525u + 1013904223u;
-        byte = std::uint8_t(state >> 24);
-    }
     return rgba;
 }
 
@@ -98,8 +87,10 @@ TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
                 auto png = encode_png(w, h, rgba, {filter, level});
                 ASSERT_TRUE(png.has_value()) << png.error();
                 save(file, *png);
+#ifndef _WIN32  // pngcheck is a Linux program
                 const ProgramResult check = run_program("/usr/bin/env", {"pngcheck", "-q", file});
                 EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+#endif
                 expect_file_holds(file, w, h, rgba);
             }
         }
@@ -155,6 +146,18 @@ TEST(PngWrite, ErrorsNameThePath) {
     }
 }
 
+#ifndef _WIN32  // a file-size limit set in a forked child: POSIX only
+// Noise hardly compresses: its PNG is about as large as its pixels.
+std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : rgba) {
+        state = state * 1664525u + 1013904223u;
+        byte = std::uint8_t(state >> 24);
+    }
+    return rgba;
+}
+
 // A write that fails part-way (here at the file-size limit) is reported and leaves the
 // picture that was there before, whole, and nothing else.
 TEST(PngWrite, FailedWriteKeepsThePreviousPicture) {
@@ -177,5 +180,6 @@ TEST(PngWrite, FailedWriteKeepsThePreviousPicture) {
     EXPECT_EQ(png.rgba, old_rgba);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
+#endif
 
 }  // namespace

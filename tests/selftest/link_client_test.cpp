@@ -1,12 +1,11 @@
 // The self-test's HTTP client, against the link's real server loop on a spare port.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 
 #include "link_client.h"
 #include "link_test_client.h"
-#include "os_error.h"
 #include "studio_payload.h"
+#include "system_error_texts.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ TEST(LinkExchange, NoListenerIsTheConnectError) {
     }
     const auto reply = link_exchange(port, link_get_request("/tavrelin/id", "127.0.0.1"));
     ASSERT_FALSE(reply.has_value());
-    EXPECT_EQ(reply.error(), os_error_text(ECONNREFUSED));
+    EXPECT_EQ(reply.error(), connection_refused_text());
 }
 
 }  // namespace

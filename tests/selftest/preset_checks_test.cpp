@@ -2,7 +2,6 @@
 // document round trip, and the 3D view's pixel counts.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +9,8 @@
 
 #include "builtin_presets.h"
 #include "mesh_checks.h"
-#include "os_error.h"
 #include "preset_checks.h"
+#include "system_error_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +75,7 @@ TEST(DocumentCheck, AFileErrorFailsItWithTheTextInParentheses) {
     const fs::path path = file / "campfire.lumfx";
     const Check check = document_check(builtin_presets().front(), path);
     EXPECT_FALSE(check.ok);
-    EXPECT_EQ(check.message, "Campfire: .lumfx round trip (" + path.string() + ": " + os_error_text(ENOTDIR) + ")");
+    EXPECT_EQ(check.message, "Campfire: .lumfx round trip (" + path.string() + ": " + folder_below_a_file_text() + ")");
 }
 
 TEST(DocumentCheck, ALookThatCannotBeSavedFails) {

@@ -2,7 +2,6 @@
 // another process, a folder that cannot be made, and no GPU.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,10 +13,10 @@
 #include "gpu_test_support.h"
 #include "link_client.h"
 #include "link_server.h"
-#include "os_error.h"
 #include "png_read.h"
 #include "preset_checks.h"
 #include "run_program.h"
+#include "system_error_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -178,7 +177,7 @@ TEST(SelfTestRun, ABusyLinkPortIsOneFailedCheckInPlaceOfFour) {
     const auto lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 124u) << r.out;
     EXPECT_EQ(count_starting(lines, "FAIL "), 1u);
-    EXPECT_EQ(lines[kPresetLines], "FAIL Studio link: port 7831 is busy (" + os_error_text(EADDRINUSE) + ")");
+    EXPECT_EQ(lines[kPresetLines], "FAIL Studio link: port 7831 is busy (" + address_in_use_text() + ")");
     EXPECT_EQ(lines[kPresetLines + 1], kRibbonLines[0]);
     EXPECT_EQ(lines.back(), "RESULT FAILED 1");
     EXPECT_EQ(count_ending(dir, ".png"), 38u);
@@ -197,7 +196,7 @@ TEST(SelfTestRun, AFolderThatIsAFileFailsEveryRoundTripAndWritesNoPicture) {
     for (std::size_t p = 0; p < presets.size(); ++p) {
         const fs::path document = file / (file_stem(presets[p].name) + ".lumfx");
         EXPECT_EQ(lines[p * 6 + 5], "FAIL " + presets[p].name + ": .lumfx round trip (" + document.string() +
-                                        ": " + os_error_text(ENOTDIR) + ")");
+                                        ": " + folder_below_a_file_text() + ")");
         for (std::size_t k = 0; k < 5; ++k) EXPECT_TRUE(lines[p * 6 + k].starts_with("ok   ")) << lines[p * 6 + k];
     }
     for (std::size_t k = kPresetLines; k < 125; ++k) EXPECT_TRUE(lines[k].starts_with("ok   ")) << lines[k];
@@ -221,7 +220,7 @@ TEST(SelfTestRun, WithoutAGpuOnlyTheReasonIsPrinted) {
 }
 
 TEST(LinkProbeGet, WithoutALinkTheBodyIsTheConnectError) {
-    EXPECT_EQ(link_probe_get("/tavrelin/id"), "ERR " + os_error_text(ECONNREFUSED));
+    EXPECT_EQ(link_probe_get("/tavrelin/id"), "ERR " + connection_refused_text());
 }
 
 }  // namespace
