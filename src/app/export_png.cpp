@@ -9,6 +9,7 @@
 #include "fx_render.h"
 #include "fx_uniforms.h"
 #include "panels.h"
+#include "path_utf8.h"
 #include "png_write.h"
 #include "preview_rules.h"
 
@@ -23,7 +24,7 @@ std::string default_png_name(const std::string& look_name, std::uint32_t grid, b
 
 // After a flipbook export, the emitter settings that play the sheet as one loop of loop_len.
 std::string saved_text(const std::filesystem::path& path, std::uint32_t grid, float loop_len, bool flipbook) {
-    std::string text = "Saved " + path.string();
+    std::string text = "Saved " + path_to_utf8(path);
     if (!flipbook || grid < 2) return text;
     const float frame_rate = float(grid * grid) / effective_loop_len(loop_len);
     const std::string side = std::to_string(grid);
@@ -50,7 +51,7 @@ void export_png(App& app, const GuiRenderState* gpu, bool flipbook) {
         app.status = "Export failed: " + rows.error();
         return;
     }
-    if (auto written = write_png(path->string(), atlas_side, atlas_side, *rows); !written) {
+    if (auto written = write_png(path_to_utf8(*path), atlas_side, atlas_side, *rows); !written) {
         app.status = "Export failed: " + written.error();
         return;
     }

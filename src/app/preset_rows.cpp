@@ -9,6 +9,7 @@
 #include "file_stem.h"
 #include "names.h"
 #include "panels.h"
+#include "path_utf8.h"
 #include "preset_file.h"
 #include "widgets.h"
 
@@ -54,7 +55,7 @@ void save_preset(const Params& look, std::vector<Params>& user_presets, std::str
         user_presets.push_back(look);
     // The list stays changed even when the write fails, so a later save stores it.
     auto saved = save_presets(user_presets);
-    status = saved ? with_notice("Saved preset to " + saved->path.string(), saved->notice)
+    status = saved ? with_notice("Saved preset to " + path_to_utf8(saved->path), saved->notice)
                    : std::move(saved.error());
 }
 
@@ -74,7 +75,7 @@ void open_document(App& app) {
     }
     app.look = std::move(*look);
     app.play_time = 0.0f;
-    app.status = "Opened " + path->string();
+    app.status = "Opened " + path_to_utf8(*path);
 }
 
 void save_document_as(App& app) {
@@ -82,7 +83,7 @@ void save_document_as(App& app) {
     const auto path = choose_file(app, FileDialogKind::Save, {document_filter, name, std::nullopt});
     if (!path) return;
     auto saved = save_document(*path, app.look);
-    app.status = saved ? "Saved " + path->string() : std::move(saved.error());
+    app.status = saved ? "Saved " + path_to_utf8(*path) : std::move(saved.error());
 }
 
 }  // namespace

@@ -246,6 +246,26 @@ TEST_F(DocumentRow, SaveThenOpenGivesTheLookBackAndRestartsTheClock) {
     EXPECT_EQ(ui_.beside("Preset")->text, "Mine");
 }
 
+// Names the system's code page cannot spell (Windows keeps paths in UTF-16) reach the
+// status line as the UTF-8 the user sees in the dialog.
+TEST_F(DocumentRow, StatusTextsNamePathsInUtf8) {
+    const std::string folder = "\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b \u2713";
+    const std::string file = "caf\u00e9 \u043c\u043e\u0439.lumfx";
+    const fs::path path = dir_ / path_from_utf8(folder) / path_from_utf8(file);
+    fs::create_directories(path.parent_path());
+    const std::string shown = path_to_utf8(dir_) + char(fs::path::preferred_separator) + folder +
+                              char(fs::path::preferred_separator) + file;
+    App app = make_app();
+    app.look = look_named("Mine", 1.5f);
+    DialogDouble::install(app);
+    DialogDouble::choose(path);
+    click(app, "Save .lumfx...");
+    EXPECT_EQ(app.status, "Saved " + shown);
+    click(app, "Open .lumfx...");
+    EXPECT_EQ(app.status, "Opened " + shown);
+    EXPECT_EQ(app.look.name, "Mine");
+}
+
 TEST_F(DocumentRow, OpeningANonDocumentKeepsTheLookButMovesTheFolder) {
     const fs::path path = dir_ / "elsewhere" / "notes.lumfx";
     write_file(path, "hello");
