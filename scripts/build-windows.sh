@@ -3,7 +3,8 @@
 # Installs the toolchain and Wine when missing and builds the pinned libraries once
 # into build-windows/deps; later runs only rebuild what changed.
 # Output: build-windows/tavrelin/, the program as users get it (the exe, the DLL it
-# needs and the licences), ready to zip.
+# needs and the licences of what is built into them), and the same folder zipped as
+# build-windows/tavrelin-windows-x64.zip.
 set -euo pipefail
 source "$(dirname "$0")/windows/env.sh"
 
@@ -23,6 +24,7 @@ mkdir -p "$package_dir/licences"
 $host-strip -o "$package_dir/tavrelin.exe" "$build_dir/tavrelin.exe"
 $host-strip -o "$package_dir/libepoxy-0.dll" "$prefix/bin/libepoxy-0.dll"
 src=$deps_dir/src
+cp "$src/imgui-1.86+ds/LICENSE.txt" "$package_dir/licences/Dear-ImGui.txt"
 cp "$src/glfw3-3.3.8/LICENSE.md" "$package_dir/licences/GLFW.txt"
 cp "$src/libepoxy-1.5.10/COPYING" "$package_dir/licences/libepoxy.txt"
 cp "$src/libpng1.6-1.6.39/LICENSE" "$package_dir/licences/libpng.txt"
@@ -30,4 +32,8 @@ cp "$src/libdeflate-1.14/COPYING" "$package_dir/licences/libdeflate.txt"
 cp /usr/share/doc/libz-mingw-w64-dev/copyright "$package_dir/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package_dir/licences/MinGW-w64.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$package_dir/licences/GCC-runtime.txt"
-echo "build-windows: $package_dir"
+cp "$root/assets/DejaVu-LICENSE.txt" "$package_dir/licences/DejaVu-fonts.txt"
+zip_file=$win_dir/tavrelin-windows-x64.zip
+rm -f "$zip_file"
+(cd "$win_dir" && zip -qr9 "$zip_file" "$(basename "$package_dir")")
+echo "build-windows: $package_dir, $zip_file ($(($(stat -c %s "$zip_file") / 1024)) KiB)"

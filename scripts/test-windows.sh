@@ -5,6 +5,7 @@
 # Wine draws OpenGL through GLX on a private Xvfb display (Mesa's llvmpipe).
 # Extra arguments go to ctest.
 set -euo pipefail
+start=$SECONDS
 source "$(dirname "$0")/windows/env.sh"
 "$root/scripts/build-windows.sh"
 
@@ -30,9 +31,10 @@ if [ ! -f "$WINEPREFIX/.tavrelin-ready" ]; then
 fi
 "$wine_bin/wineserver" -p
 
-# A display of our own; Xvfb picks a free number and tells it.
+# A display of our own; Xvfb picks a free number and tells it. Larger than the editor's
+# 1440 x 900 capture, which Wine would shrink to keep the window and its frame on screen.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_file")
@@ -46,6 +48,11 @@ fail() { echo "test-windows: FAILED: $*" >&2; failures=$((failures + 1)); }
 
 # --- the test programs under Wine -----------------------------------------------------
 cd "$build_dir"
+# Not built for Windows: the editor's real-window tests (window_test, export_window_test),
+# which find, type into and close the window through X11, xdotool and GTK's dialogs, and
+# atomic_write_test (POSIX file modes, links, pipes, writers killed in a forked child);
+# test cases that need a forked child or POSIX resource limits are compiled out. The
+# headless editor tests (editor_test, studio_e2e_test) run here on Wine's OpenGL.
 # Left out: the tests that take the GPU away from the program they start. Wine gives a
 # child the Unix environment it was started in, whatever environment block the Windows
 # parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
@@ -57,7 +64,7 @@ cd "$build_dir"
 ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
 ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
 ctest "${ctest_args[@]}" -LE port7831 -R '^Link' --repeat until-pass:2 || fail "ctest (link)"
-flock "$lock" ctest "${ctest_args[@]}" -L port7831 || fail "ctest (port 7831)"
+flock "$lock" ctest "${ctest_args[@]}" -L port7831 -E WithoutAGpu || fail "ctest (port 7831)"
 
 # --- the program as a user runs it ----------------------------------------------------
 out=$win_dir/user-run
@@ -80,48 +87,8 @@ run_exe() {
 # its pixels against the Linux build's picture of the same command: no byte may differ
 # by more than <tolerance>.
 expect_png() {
-  python3 - "$@" <<'PY' || fail "$1"
-import struct, sys, zlib
-def read(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path + ': not a PNG'
-    at, size, idat = 8, None, b''
-    while at < len(data):
-        length, kind = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b'IHDR': size = struct.unpack('>II', body[:8])
-        if kind == b'IDAT': idat += body
-        at += 12 + length
-    return size, zlib.decompress(idat)
-def pixels(size, filtered):  # undoes the five PNG row filters, 4 bytes a pixel
-    stride, out, prev = size[0] * 4, bytearray(), bytearray(size[0] * 4)
-    for y in range(size[1]):
-        kind, row = filtered[y * (stride + 1)], bytearray(filtered[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = row[i - 4] if i >= 4 else 0
-            b, c = prev[i], prev[i - 4] if i >= 4 else 0
-            if kind == 1: row[i] = (row[i] + a) & 255
-            elif kind == 2: row[i] = (row[i] + b) & 255
-            elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out += row
-        prev = row
-    return out
-size, rows = read(sys.argv[1])
-want = (int(sys.argv[2]), int(sys.argv[3]))
-assert size == want, '%s: %s x %s, not %s x %s' % (sys.argv[1], *size, *want)
-if len(sys.argv) > 5:
-    linux_size, linux_rows = read(sys.argv[5])
-    # Both builds run the same encoder, so equal filtered rows mean equal pixels.
-    if linux_rows != rows:
-        tolerance = int(sys.argv[4])
-        ours, theirs = pixels(size, rows), pixels(linux_size, linux_rows)
-        worst = max(abs(x - y) for x, y in zip(ours, theirs))
-        assert worst <= tolerance, '%s: a byte differs by %d from the Linux build' % (sys.argv[1], worst)
-PY
+  local problem
+  problem=$(python3 "$root/scripts/windows/check_png.py" same "$@") || fail "$problem"
 }
 
 linux_picture() {  # linux_picture <name> <args...>: the Linux build's picture, if it is there
@@ -163,6 +130,25 @@ check_link_probe() {
   [ "$latest" = "$want" ] || fail "/tavrelin/latest gave: $latest"
 }
 
+# The self-test as a user runs it (it starts the Studio link): every check holds.
+check_self_test() {
+  run_exe self-test --self-test "$out/self-test"
+  [ "$rc" = 0 ] || fail "--self-test exit code $rc: $(grep '^FAIL' "$out/self-test.out") $(cat "$out/self-test.err")"
+  [ "$(tail -n 1 "$out/self-test.out")" = "RESULT ALL OK" ] || fail "--self-test ended: $(tail -n 1 "$out/self-test.out")"
+}
+
+# The editor's screenshot mode (its window binds the Studio link): a 1440 x 900 capture,
+# opaque, with the 330-point control panel on the right and the effect in the preview,
+# and the Linux build's capture of the same window on the same display.
+check_shot() {
+  run_exe shot --shot "Toon Boom" "$out/shot.png" 1.0
+  [ "$rc" = 0 ] || fail "--shot exit code $rc: $(cat "$out/shot.err")"
+  [ ! -s "$out/shot.err" ] || fail "--shot said: $(cat "$out/shot.err")"
+  local problem
+  problem=$(python3 "$root/scripts/windows/check_png.py" shot "$out/shot.png" 1440 900 330) || fail "$problem"
+  expect_png "$out/shot.png" 1440 900 1 $(linux_picture shot-linux.png --shot "Toon Boom" "$out/shot-linux.png" 1.0)
+}
+
 # Without OpenGL (no opengl32.dll) a batch mode prints only the GPU error, exit code 2.
 check_no_gpu() {
   rc=0
@@ -191,10 +177,12 @@ check_no_gpu
 exec 9>"$lock"
 flock 9
 check_link_probe
+check_self_test
+check_shot
 flock -u 9
 
 if [ "$failures" -gt 0 ]; then
-  echo "test-windows: $failures failed" >&2
+  echo "test-windows: $failures failed ($((SECONDS - start)) s)" >&2
   exit 1
 fi
-echo "test-windows: all passed"
+echo "test-windows: all passed in $((SECONDS - start)) s"
