@@ -23,5 +23,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
-# Test programs run under Wine, here and in CI.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Test programs run under Wine, here and in CI, without address-space randomisation:
+# Debian's Wine 8 has no preloader to keep the Windows address ranges free, and with the
+# heap placed at random about one start in a few hundred fails ("wine: failed to map the
+# shared user data"). Programs a test starts inherit the setting.
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch x86_64 -R /usr/lib/wine/wine64)

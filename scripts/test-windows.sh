@@ -10,7 +10,8 @@ source "$(dirname "$0")/windows/env.sh"
 "$root/scripts/build-windows.sh"
 
 lock=/tmp/tavrelin-port7831.lock  # every run that may bind 127.0.0.1:7831 holds it
-wine=$wine_bin/wine64
+# As ctest runs the test programs: without address-space randomisation (cmake/mingw-w64.cmake).
+wine=(setarch x86_64 -R "$wine_bin/wine64")
 # The test programs and the exe find libepoxy-0.dll here.
 export WINEPATH="Z:${prefix//\//\\}\\bin"
 
@@ -24,8 +25,8 @@ cleanup() {
 trap cleanup EXIT
 if [ ! -f "$WINEPREFIX/.tavrelin-ready" ]; then
   # No Mono or Gecko install prompts; no crash dialog waiting for a click.
-  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree,mshtml=" "${wine[@]}" wineboot -i >/dev/null 2>&1
+  "${wine[@]}" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   "$wine_bin/wineserver" -w
   touch "$WINEPREFIX/.tavrelin-ready"
 fi
@@ -41,7 +42,7 @@ export DISPLAY=:$(cat "$display_file")
 rm -f "$display_file"
 # Wine starts its services and desktop with the first program; programs that start
 # side by side before then can hang at exit.
-"$wine" cmd /c exit >/dev/null 2>&1 || true
+"${wine[@]}" cmd /c exit >/dev/null 2>&1 || true
 
 failures=0
 fail() { echo "test-windows: FAILED: $*" >&2; failures=$((failures + 1)); }
@@ -79,7 +80,7 @@ run_exe() {
   local name=$1
   shift
   rc=0
-  "$wine" ./tavrelin.exe "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
+  "${wine[@]}" ./tavrelin.exe "$@" >"$out/$name.out" 2>"$out/$name.err" || rc=$?
   sed -i 's/\r$//' "$out/$name.out" "$out/$name.err"
 }
 
@@ -115,7 +116,7 @@ check_mesh_shot() {
 
 # The probe serves under Wine; curl asks from Linux.
 check_link_probe() {
-  "$wine" ./tavrelin.exe --link-probe 10 >"$out/probe.out" 2>"$out/probe.err" &
+  "${wine[@]}" ./tavrelin.exe --link-probe 10 >"$out/probe.out" 2>"$out/probe.err" &
   local probe=$!
   for _ in $(seq 200); do grep -q serving "$out/probe.out" && break; sleep 0.1; done
   local id latest
@@ -152,7 +153,7 @@ check_shot() {
 # Without OpenGL (no opengl32.dll) a batch mode prints only the GPU error, exit code 2.
 check_no_gpu() {
   rc=0
-  WINEDLLOVERRIDES=opengl32=d "$wine" ./tavrelin.exe --sheet Campfire "$out/no-gpu.png" >"$out/no-gpu.out" 2>"$out/no-gpu.err" || rc=$?
+  WINEDLLOVERRIDES=opengl32=d "${wine[@]}" ./tavrelin.exe --sheet Campfire "$out/no-gpu.png" >"$out/no-gpu.out" 2>"$out/no-gpu.err" || rc=$?
   [ "$rc" = 2 ] || fail "--sheet without OpenGL: exit code $rc"
   grep -q '^no GPU adapter: ' "$out/no-gpu.err" || fail "--sheet without OpenGL said: $(cat "$out/no-gpu.err")"
   [ ! -s "$out/no-gpu.out" ] && [ ! -e "$out/no-gpu.png" ] || fail "--sheet without OpenGL wrote something"
