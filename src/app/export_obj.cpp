@@ -8,6 +8,7 @@
 #include "file_choice.h"
 #include "file_stem.h"
 #include "panels.h"
+#include "path_utf8.h"
 #include "ribbon.h"
 #include "ribbon_obj.h"
 #include "widgets.h"
@@ -25,7 +26,7 @@ void export_obj(App& app) {
     // A failed write leaves whatever file was there before, never half of the new one.
     const auto written = write_file_atomic(*path, ribbon_obj_text(mesh));
     if (written)
-        app.status = "Saved " + path->string() + " (" + std::to_string(mesh.indices.size() / 3) + " triangles)";
+        app.status = "Saved " + path_to_utf8(*path) + " (" + std::to_string(mesh.indices.size() / 3) + " triangles)";
     else
         app.status = "Export failed: " + written.error();
 }
