@@ -2,7 +2,9 @@
 // line says, and what a cancel, a failed write or a missing dialog change.
 #include <gtest/gtest.h>
 #include <tiny_obj_loader.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <fstream>
 
@@ -95,6 +97,7 @@ TEST_F(ExportObj, WritesBothFacesInStudsAndReportsTheTriangles) {
     EXPECT_TRUE(file_text(curve) == ribbon_obj_text(curve_ribbon));
 }
 
+#ifndef _WIN32  // POSIX permissions
 TEST_F(ExportObj, AFolderWithoutWritePermissionFailsButIsRemembered) {
     fs::path folder = dir_ / "read_only";
     fs::create_directories(folder);
@@ -108,6 +111,7 @@ TEST_F(ExportObj, AFolderWithoutWritePermissionFailsButIsRemembered) {
     EXPECT_EQ(app_.last_folder, folder) << "moved before the write";
     EXPECT_FALSE(fs::exists(path));
 }
+#endif
 
 TEST_F(ExportObj, ACancelChangesNothing) {
     app_.status = "Saved something earlier";
