@@ -6,7 +6,7 @@
       no byte may differ by more than <tolerance>.
   check_png.py shot <file> <width> <height> <panel width>
       An editor capture: its size, every pixel opaque, the control panel on the right
-      (its ground with text on it) and the effect in the preview on the left.
+      (its edge, its margin, text on it) and the effect in the preview on the left.
 Prints what is wrong and exits 1, or prints nothing.
 """
 import struct
@@ -78,20 +78,30 @@ def shot(path, width, height, panel_width):
     expect_size(path, size, width, height)
     rgba = pixels(size, rows)
     assert all(a == 255 for a in rgba[3::4]), path + ': not opaque'
-    panel_ground = text = effect = 0
+
+    def colour(x, y):
+        at = (y * width + x) * 4
+        return tuple(rgba[at:at + 3])
+
+    def share(x, wanted):  # the share of column x in the wanted colour
+        return sum(colour(x, y) == wanted for y in range(height)) / height
+
+    # The panel starts at a hairline down the whole window, with a flat margin of the
+    # window's ground (as left of it) before its controls.
+    edge = width - panel_width
+    ground = colour(edge - 1, height // 2)
+    line = colour(edge, height // 2)
+    assert line != ground and share(edge, line) > 0.9, '%s: no panel edge %d pixels from the right' % (
+        path, panel_width)
+    assert all(share(x, ground) > 0.9 for x in range(edge + 1, edge + 6)), path + ': no margin inside the panel'
+    text = effect = 0
     for y in range(height):
         for x in range(width):
-            r, g, b = rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]
-            if x >= width - panel_width:
-                # The panel's slate ground, and the light text of its labels on it.
-                panel_ground += abs(r - 27) + abs(g - 28) + abs(b - 32) <= 6
-                text += min(r, g, b) >= 180
+            r, g, b = colour(x, y)
+            if x > edge:
+                text += min(r, g, b) >= 180  # the light text of the panel's labels
             else:
-                # Fire and light: bright, warm pixels over the dark checker ground.
-                effect += r >= 200 and r - b >= 40
-    panel_pixels = panel_width * height
-    assert panel_ground > panel_pixels // 2, '%s: no control panel on the right (%d of %d pixels on its ground)' % (
-        path, panel_ground, panel_pixels)
+                effect += r >= 200 and r - b >= 40  # fire and light over the dark checker
     assert text > 1000, '%s: hardly any text in the control panel (%d light pixels)' % (path, text)
     assert effect > 20000, '%s: no effect in the preview (%d bright warm pixels)' % (path, effect)
 
