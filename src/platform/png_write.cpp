@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "atomic_write.h"
 #include "os_error.h"
@@ -20,8 +22,8 @@ struct CompressorFree {
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
 
-// Working memory kept by each thread between pictures: a fresh buffer of a few MiB costs
-// more in page faults than compressing it. Written before it is read, so never cleared.
+// Working memory kept between pictures: a fresh buffer of a few MiB costs more in page
+// faults than compressing it. Written before it is read, so never cleared.
 class Scratch {
 public:
     std::uint8_t* get(std::size_t size) {
@@ -38,7 +40,36 @@ private:
     std::unique_ptr<std::uint8_t[]> data_;
     std::size_t size_ = 0;
 };
-thread_local Scratch sample_rows, sample_packed, filtered_rows, packed_rows;
+struct ScratchSet {
+    Scratch sample_rows, sample_packed, filtered_rows, packed_rows;
+};
+
+// One encoding's working memory, borrowed from those of earlier encodings and handed back
+// when it ends; at most as many sets live as encodings ever ran at once. (Not per thread:
+// with MinGW a thread_local object's destructor may run after its storage was freed at
+// thread exit, and background writes run each picture on a thread of its own anyway.)
+class ScratchLease {
+public:
+    ScratchLease() {
+        const std::lock_guard lock(mutex_);
+        if (free_.empty()) return;
+        set_ = std::move(free_.back());
+        free_.pop_back();
+    }
+    ~ScratchLease() {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(set_));
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    ScratchSet& operator*() const { return *set_; }
+    ScratchSet* operator->() const { return set_.get(); }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::vector<std::unique_ptr<ScratchSet>> free_;
+    std::unique_ptr<ScratchSet> set_ = std::make_unique<ScratchSet>();
+};
 
 struct Picture {
     std::uint32_t width, height;
@@ -74,13 +105,13 @@ std::size_t compress(libdeflate_compressor* c, const std::uint8_t* data, std::si
 // Compresses a few bands of four rows spread over the picture, a thirty-second of it,
 // both ways: enough to tell the two kinds of picture apart for a few per cent of the
 // encoding time.
-PngFilter sampled_filter(libdeflate_compressor* c, const Picture& picture) {
+PngFilter sampled_filter(libdeflate_compressor* c, const Picture& picture, ScratchSet& scratch) {
     constexpr std::uint32_t band_rows = 4, share = 32;
     const std::uint32_t rows = std::min(band_rows, picture.height);
     const std::uint32_t bands = std::max(1u, picture.height / (band_rows * share));
     const std::size_t size = std::size_t(bands) * rows * (picture.stride() + 1);
-    std::uint8_t* const sample = sample_rows.get(size);
-    std::uint8_t* const packed = sample_packed.get(libdeflate_zlib_compress_bound(c, size));
+    std::uint8_t* const sample = scratch.sample_rows.get(size);
+    std::uint8_t* const packed = scratch.sample_packed.get(libdeflate_zlib_compress_bound(c, size));
     std::size_t packed_size[2] = {};
     for (PngFilter filter : {PngFilter::None, PngFilter::Up}) {
         std::uint8_t* p = sample;
@@ -139,16 +170,17 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     if (!compressor)
         return std::unexpected("no PNG compressor at level " + std::to_string(settings.level));
     const Picture picture{width, height, rgba.data()};
+    const ScratchLease scratch;
     const PngFilter filter = settings.filter == PngFilter::Sampled
-                                 ? sampled_filter(compressor.get(), picture)
+                                 ? sampled_filter(compressor.get(), picture, *scratch)
                                  : settings.filter;
 
     const std::size_t filtered_size = (picture.stride() + 1) * height;
-    std::uint8_t* const filtered = filtered_rows.get(filtered_size);
+    std::uint8_t* const filtered = scratch->filtered_rows.get(filtered_size);
     std::uint8_t* p = filtered;
     for (std::uint32_t y = 0; y < height; ++y) p = put_row(picture, y, filter, p);
     std::uint8_t* const packed =
-        packed_rows.get(libdeflate_zlib_compress_bound(compressor.get(), filtered_size));
+        scratch->packed_rows.get(libdeflate_zlib_compress_bound(compressor.get(), filtered_size));
     const std::size_t packed_size = compress(compressor.get(), filtered, filtered_size, packed);
 
     std::string png;
