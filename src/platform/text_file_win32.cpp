@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <limits>
 
 #include "os_error.h"
 #include "path_utf8.h"
@@ -54,10 +53,4 @@ std::expected<std::optional<std::string>, std::string> read_text_file_within(con
     }
     if (!is_valid_utf8(text)) return fail("stream did not contain valid UTF-8");
     return text;
-}
-
-std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
-    auto text = read_text_file_within(path, std::numeric_limits<std::size_t>::max());
-    if (!text) return std::unexpected(std::move(text.error()));
-    return std::move(**text);
 }
