@@ -1,18 +1,16 @@
 #include "atomic_write.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <system_error>
 #include <tuple>
 #include <utility>
 
 #include "os_error.h"
+#include "temporary_names.h"
 
 namespace fs = std::filesystem;
 
@@ -49,49 +47,13 @@ fs::path link_target(const fs::path& path) {
     return target;
 }
 
-fs::path folder_of(const fs::path& target) {
-    return target.has_parent_path() ? target.parent_path() : fs::path(".");
-}
-
-std::string temporary_prefix(const fs::path& target) { return target.filename().string() + ".tmp-"; }
-
-std::string temporary_name(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    return (folder_of(target) / temporary_prefix(target)).string() + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++);
-}
-
-// The writer's process id in a temporary's name "<file>.tmp-<pid>-<n>", or 0.
-pid_t writer_of(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) return 0;
-    name.remove_prefix(prefix.size());
-    pid_t pid = 0;
-    const auto [after_pid, pid_error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (pid_error != std::errc() || pid <= 0 || after_pid == name.data() + name.size() || *after_pid != '-') return 0;
-    unsigned n = 0;
-    const auto [end, n_error] = std::from_chars(after_pid + 1, name.data() + name.size(), n);
-    return n_error == std::errc() && end == name.data() + name.size() ? pid : 0;
-}
-
-// A writer killed between naming its temporary and renaming it (or, where files cannot
-// be made unnamed, while it wrote) left the temporary behind; the next write clears
-// those whose writer has ended. Temporaries of running writers stay.
-void remove_stale_temporaries(const fs::path& target) {
-    const std::string prefix = temporary_prefix(target);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = writer_of(it->path().filename().string(), prefix);
-        if (writer != 0 && ::kill(writer, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
-    }
-}
-
 // A file in the target's folder that has no name yet, so it vanishes with its writer
 // whenever that ends. -1 with errno set when the system or file system has none.
 int open_unnamed(const fs::path& target) {
 #ifdef O_TMPFILE
     // Naming it later goes through /proc.
     static const bool can_name_later = ::access("/proc/self/fd", X_OK) == 0;
-    if (can_name_later) return ::open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (can_name_later) return ::open(temporary_folder(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #endif
     (void)target;
     errno = EOPNOTSUPP;
@@ -104,7 +66,7 @@ bool unnamed_unsupported(int code) { return code == EOPNOTSUPP || code == EISDIR
 std::expected<std::string, int> name_unnamed(int fd, const fs::path& target) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0;; ++attempt) {
-        std::string temp = temporary_name(target);
+        std::string temp = temporary_name(target).string();
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return temp;
         if (errno != EEXIST || attempt == 100) return std::unexpected(errno);
     }
@@ -112,7 +74,7 @@ std::expected<std::string, int> name_unnamed(int fd, const fs::path& target) {
 
 std::expected<std::pair<int, std::string>, int> open_named(const fs::path& target) {
     for (int attempt = 0;; ++attempt) {
-        std::string temp = temporary_name(target);
+        std::string temp = temporary_name(target).string();
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return std::pair{fd, std::move(temp)};
         if (errno != EEXIST || attempt == 100) return std::unexpected(errno);

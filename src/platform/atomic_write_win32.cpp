@@ -1,14 +1,15 @@
 // Atomic replace on Windows: a new file beside the target, written and flushed, then
-// MoveFileExW over the target in one step.
+// MoveFileExW over the target in one step. Windows has no unnamed files, so the
+// temporaries of writers that were killed are cleared by the next write.
 #include "atomic_write.h"
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 
 #include "os_error.h"
 #include "path_utf8.h"
+#include "temporary_names.h"
 
 namespace {
 
@@ -31,13 +32,12 @@ DWORD write_all(HANDLE file, std::string_view bytes) {
 }  // namespace
 
 std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
+    remove_stale_temporaries(path);
     // A name of our own beside the target: same volume, so the move is a rename.
     std::filesystem::path temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = path;
-        temp += L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+        temp = temporary_name(path);
         file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD code = GetLastError();
