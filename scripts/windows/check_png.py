@@ -68,8 +68,12 @@ def same(path, width, height, tolerance, linux=None):
     # Both builds run the same encoder, so equal filtered rows mean equal pixels.
     if linux_rows != rows:
         ours, theirs = pixels(size, rows), pixels(linux_size, linux_rows)
-        worst = max(abs(x - y) for x, y in zip(ours, theirs))
-        assert worst <= int(tolerance), '%s: a byte differs by %d from the Linux build' % (path, worst)
+        differences = [abs(x - y) for x, y in zip(ours, theirs)]
+        worst = max(differences)
+        at = differences.index(worst) // 4
+        beyond = sum(1 for d in differences if d > int(tolerance))
+        assert worst <= int(tolerance), '%s: a byte differs by %d from the Linux build, at x %d y %d ' \
+            '(%d bytes differ by more than %s)' % (path, worst, at % size[0], at // size[0], beyond, tolerance)
 
 
 def shot(path, width, height, panel_width):
