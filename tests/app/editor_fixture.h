@@ -11,10 +11,17 @@
 #include "app.h"
 #include "link_state.h"
 #include "path_utf8.h"
+#include "preset_lookup.h"
 #include "test_env.h"
 
 inline std::expected<std::shared_ptr<LinkState>, std::string> unbound_link() {
     return std::make_shared<LinkState>();
+}
+
+inline Params builtin(std::string_view name) {
+    auto look = find_builtin_preset(name);
+    if (!look) ADD_FAILURE() << "no built-in preset " << name;
+    return look.value_or(Params{});
 }
 
 class EditorTest : public ::testing::Test {

@@ -3,17 +3,11 @@
 
 #include <fstream>
 
-#include "builtin_presets.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "preset_file.h"
 
 namespace {
-
-Params builtin(std::string_view name) {
-    for (Params& p : builtin_presets())
-        if (p.name == name) return p;
-    return {};
-}
 
 ShotRequest shot(std::string preset, float time) {
     return ShotRequest{.preset = std::move(preset), .out_path = "shot.png", .time = time};
@@ -66,8 +60,7 @@ TEST_F(EditorStart, APresetFileWithOneBadElementGivesNoPresetsAndStaysAsItWas) {
     const App app = make_app();
     EXPECT_TRUE(app.user_presets.empty());
     EXPECT_EQ(app.status, "");
-    std::ifstream in(preset_file(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    EXPECT_EQ(read_bytes(preset_file()), text);
 }
 
 TEST_F(EditorStart, ScreenshotRequestPicksTheExactPresetAndStopsTheClock) {

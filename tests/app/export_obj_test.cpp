@@ -10,6 +10,7 @@
 
 #include "dialog_double.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "os_error.h"
 #include "ribbon.h"
 #include "ribbon_obj.h"
@@ -18,11 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ExportObj : public EditorTest {
 protected:
@@ -73,7 +69,7 @@ TEST_F(ExportObj, WritesBothFacesInStudsAndReportsTheTriangles) {
     EXPECT_EQ(app_.status, "Saved " + path.string() + " (1280 triangles)");
     EXPECT_EQ(app_.last_folder, folder);
     const RibbonMesh ribbon = build_ribbon(MeshSettings{});
-    EXPECT_TRUE(file_text(path) == ribbon_obj_text(ribbon));
+    EXPECT_TRUE(read_bytes(path) == ribbon_obj_text(ribbon));
 
     tinyobj::ObjReader reader;
     ASSERT_TRUE(reader.ParseFromFile(path.string())) << reader.Error();
@@ -94,7 +90,7 @@ TEST_F(ExportObj, WritesBothFacesInStudsAndReportsTheTriangles) {
     ASSERT_NE(curve_ribbon.indices.size(), ribbon.indices.size());
     EXPECT_EQ(app_.status, "Saved " + curve.string() + " (" + std::to_string(curve_ribbon.indices.size() / 3) +
                                " triangles)");
-    EXPECT_TRUE(file_text(curve) == ribbon_obj_text(curve_ribbon));
+    EXPECT_TRUE(read_bytes(curve) == ribbon_obj_text(curve_ribbon));
 }
 
 #ifndef _WIN32  // POSIX permissions

@@ -8,6 +8,7 @@
 #include "builtin_presets.h"
 #include "dialog_double.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #ifndef _WIN32
 #include "file_size_limit.h"
 #endif
@@ -218,8 +219,7 @@ TEST_F(ExportPng, AFailedWriteSaysWhyAndLeavesNoTruncatedPicture) {
         ui_.click(app, still_button);
     }
     EXPECT_EQ(app.status.rfind("Export failed: " + kept.string() + ": ", 0), 0u) << app.status;
-    std::ifstream in(kept, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old picture");
+    EXPECT_EQ(read_bytes(kept), "the old picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1)
         << "no partial file beside it";
 #endif

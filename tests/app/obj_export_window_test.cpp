@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "builtin_presets.h"
 #include "png_write.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "ribbon.h"
 #include "ribbon_obj.h"
 #include "run_program.h"
@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 const ImVec2 window_size(1100, 760);  // points, at content scale 1 under Xvfb
 constexpr float wheel_to_bottom = -60;  // more than the panel's height needs: scrolled to its end
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The mean of red, green and blue of a pixel, 0 to 255.
 int brightness(const X11Picture& picture, int x, int y) {
@@ -278,7 +273,7 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
 
     for (int i = 0; i < 100 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(out)) << "no file written";
-    EXPECT_TRUE(file_text(out) == ribbon_obj_text(ribbon)) << "the Campfire ribbon, both faces";
+    EXPECT_TRUE(read_bytes(out) == ribbon_obj_text(ribbon)) << "the Campfire ribbon, both faces";
 
     // The status line grew the panel: scroll to its new end, move the pointer off every
     // widget (no tooltip over the text), and read the window's pixels.

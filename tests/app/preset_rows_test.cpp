@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "builtin_presets.h"
 #include "dialog_double.h"
 #include "document_file.h"
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #ifndef _WIN32
 #include "file_size_limit.h"
 #endif
@@ -20,14 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    write_bytes(path, text);
 }
 
 std::vector<std::string> names(const std::vector<Params>& looks) {
@@ -46,7 +41,7 @@ Params look_named(std::string name, float flow) {
 class PresetRows : public EditorTest {
 protected:
     // The list the user-preset file holds now.
-    std::vector<Params> file_presets() const { return presets_from_text(read_file(preset_file())).value(); }
+    std::vector<Params> file_presets() const { return presets_from_text(read_bytes(preset_file())).value(); }
 
     // Clicks a button as the frame after the current state shows it.
     void click(App& app, std::string_view label) {
@@ -188,7 +183,7 @@ TEST_F(PresetRows, AnUnreadablePresetFileIsKeptAsideBySaveAndTheStatusSaysWhere)
     const fs::path kept = preset_file().parent_path() / "presets.unreadable-1.json";
     EXPECT_EQ(app.status, "Saved preset to " + preset_file().string() +
                               "\nThe old preset file could not be read; it was kept as " + kept.string() + ".");
-    EXPECT_EQ(read_file(kept), unreadable);
+    EXPECT_EQ(read_bytes(kept), unreadable);
     EXPECT_EQ(names(file_presets()), std::vector<std::string>{"Fire"});
     ui_.frame(app);
     EXPECT_TRUE(ui_.shows("Saved preset to")) << "the status line shows it:\n" << ui_.describe();
@@ -297,7 +292,7 @@ TEST_F(DocumentRow, AFailedWriteLeavesTheOldFileWholeAndNoOtherFile) {
     }
     EXPECT_EQ(app.status.rfind(path.string() + ": ", 0), 0u) << app.status;
     EXPECT_NE(app.status.find("os error"), std::string::npos) << app.status;
-    EXPECT_EQ(read_file(path), "the old document");
+    EXPECT_EQ(read_bytes(path), "the old document");
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
 #endif

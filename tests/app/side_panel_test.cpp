@@ -12,12 +12,6 @@ using SidePanel = EditorTest;
 
 const ImVec2 nowhere(5, 2990);  // a point over no widget
 
-Params builtin(std::string_view name) {
-    for (Params& p : builtin_presets())
-        if (p.name == name) return p;
-    return {};
-}
-
 std::vector<std::string> builtin_names() {
     std::vector<std::string> names;
     for (const Params& p : builtin_presets()) names.push_back(p.name);

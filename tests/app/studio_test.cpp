@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "base64.h"
-#include "builtin_presets.h"
 #include "editor_fixture.h"
 #include "fx_render.h"
 #include "json_parse.h"
@@ -42,13 +41,6 @@ std::vector<std::uint8_t> decoded_rgba(const json::Object& payload) {
     auto bytes = base64_decode(payload.at("rgba").as_string());
     if (!bytes) ADD_FAILURE() << bytes.error();
     return bytes.value_or(std::vector<std::uint8_t>{});
-}
-
-Params builtin(std::string_view name) {
-    for (Params& look : builtin_presets())
-        if (look.name == name) return look;
-    ADD_FAILURE() << "no built-in preset " << name;
-    return {};
 }
 
 // Every test runs on the GPU with the preview's objects made (one frame) and the clock
