@@ -6,12 +6,12 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
-#include "app.h"
-#include "bench_pipeline.h"
-#include "builtin_presets.h"
-#include "frame.h"
-#include "fx_render.h"
-#include "ui_text.h"
+#include "app/app.h"
+#include "support/bench_pipeline.h"
+#include "presets/builtin_presets.h"
+#include "app/frame.h"
+#include "gpu/fx_render.h"
+#include "app/ui_text.h"
 
 namespace {
 

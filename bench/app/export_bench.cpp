@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app.h"
-#include "builtin_presets.h"
-#include "export_png.h"
-#include "fx_render.h"
-#include "gpu_context.h"
+#include "app/app.h"
+#include "presets/builtin_presets.h"
+#include "app/export_png.h"
+#include "gpu/fx_render.h"
+#include "gpu/gpu_context.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "bench_pipeline.h"
-#include "builtin_presets.h"
-#include "fx_render.h"
-#include "studio.h"
+#include "support/bench_pipeline.h"
+#include "presets/builtin_presets.h"
+#include "gpu/fx_render.h"
+#include "app/studio.h"
 
 namespace {
 

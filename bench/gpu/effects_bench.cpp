@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "bench_pipeline.h"
-#include "builtin_presets.h"
-#include "fx_render.h"
+#include "support/bench_pipeline.h"
+#include "presets/builtin_presets.h"
+#include "gpu/fx_render.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_pipeline.h"
-#include "builtin_presets.h"
-#include "fx_render.h"
-#include "png_write.h"
+#include "support/bench_pipeline.h"
+#include "presets/builtin_presets.h"
+#include "gpu/fx_render.h"
+#include "platform/png_write.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // png_bench.cpp.
 #include <benchmark/benchmark.h>
 
-#include "bench_pipeline.h"
-#include "builtin_presets.h"
-#include "fx_render.h"
+#include "support/bench_pipeline.h"
+#include "presets/builtin_presets.h"
+#include "gpu/fx_render.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // looks, and the value tree of a 1024 x 1024 link payload (5.6 MB, mostly one Base64 string).
 #include <benchmark/benchmark.h>
 
-#include "builtin_presets.h"
-#include "json_parse.h"
-#include "json_value.h"
-#include "preset_file.h"
-#include "utf8.h"
+#include "presets/builtin_presets.h"
+#include "json/json_parse.h"
+#include "json/json_value.h"
+#include "presets/preset_file.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "base64.h"
-#include "link_server.h"
-#include "studio_payload.h"
+#include "platform/base64.h"
+#include "link/link_server.h"
+#include "link/studio_payload.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The ribbon at its largest sizes: generation, OBJ text and link JSON.
 #include <benchmark/benchmark.h>
 
-#include "mesh_payload.h"
-#include "ribbon.h"
-#include "ribbon_obj.h"
+#include "mesh/mesh_payload.h"
+#include "mesh/ribbon.h"
+#include "mesh/ribbon_obj.h"
 
 namespace {
 

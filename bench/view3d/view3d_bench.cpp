@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "builtin_presets.h"
-#include "gpu_context.h"
-#include "view3d.h"
-#include "view3d_steps.h"
+#include "presets/builtin_presets.h"
+#include "gpu/gpu_context.h"
+#include "view3d/view3d.h"
+#include "view3d/view3d_steps.h"
 
 namespace {
 

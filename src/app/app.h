@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "file_dialog.h"
-#include "fx_render.h"
-#include "fx_pipeline.h"
-#include "fx_target.h"
-#include "link_server.h"
-#include "link_state.h"
-#include "params.h"
-#include "view3d.h"
+#include "platform/file_dialog.h"
+#include "gpu/fx_render.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/fx_target.h"
+#include "link/link_server.h"
+#include "link/link_state.h"
+#include "presets/params.h"
+#include "view3d/view3d.h"
 
 using EditorClock = std::chrono::steady_clock;
 

@@ -1,7 +1,7 @@
-#include "app.h"
-#include "builtin_presets.h"
-#include "preset_file.h"
-#include "preset_lookup.h"
+#include "app/app.h"
+#include "presets/builtin_presets.h"
+#include "presets/preset_file.h"
+#include "presets/preset_lookup.h"
 
 bool last_sent_eq(const LastSent& a, const LastSent& b) {
     return params_eq(a.look, b.look) && a.grid == b.grid && a.preview_blend == b.preview_blend &&

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "atomic_write.h"
-#include "file_choice.h"
-#include "file_stem.h"
-#include "panels.h"
-#include "path_utf8.h"
-#include "ribbon.h"
-#include "ribbon_obj.h"
-#include "widgets.h"
+#include "platform/atomic_write.h"
+#include "app/file_choice.h"
+#include "presets/file_stem.h"
+#include "app/panels.h"
+#include "platform/path_utf8.h"
+#include "mesh/ribbon.h"
+#include "mesh/ribbon_obj.h"
+#include "app/widgets.h"
 
 void export_obj(App& app) {
     const FileDialogRequest request{

@@ -1,17 +1,17 @@
-#include "export_png.h"
+#include "app/export_png.h"
 
 #include <imgui.h>
 
 #include <cmath>
 
-#include "file_choice.h"
-#include "file_stem.h"
-#include "fx_render.h"
-#include "fx_uniforms.h"
-#include "panels.h"
-#include "path_utf8.h"
-#include "png_write.h"
-#include "preview_rules.h"
+#include "app/file_choice.h"
+#include "presets/file_stem.h"
+#include "gpu/fx_render.h"
+#include "gpu/fx_uniforms.h"
+#include "app/panels.h"
+#include "platform/path_utf8.h"
+#include "platform/png_write.h"
+#include "app/preview_rules.h"
 
 namespace {
 

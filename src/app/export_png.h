@@ -1,8 +1,8 @@
 #pragma once
 // The PNG export: the flipbook atlas or one still of the current look, 1024 x 1024, straight
 // alpha on a transparent ground, to a file chosen in the native save dialog.
-#include "app.h"
-#include "frame.h"
+#include "app/app.h"
+#include "app/frame.h"
 
 // The whole export for one click, reported through app.status. Does nothing without a GPU or
 // before the preview has made its pipeline; a cancelled dialog changes nothing. The still is

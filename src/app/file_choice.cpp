@@ -1,4 +1,4 @@
-#include "file_choice.h"
+#include "app/file_choice.h"
 
 std::optional<std::filesystem::path> choose_file(App& app, FileDialogKind kind, FileDialogRequest request) {
     request.start_folder = app.last_folder;

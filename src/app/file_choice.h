@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app.h"
+#include "app/app.h"
 
 // Shows the native dialog for an editor action, starting in app.last_folder when one is
 // remembered. On a choice, last_folder moves to the chosen file's parent folder (absent when

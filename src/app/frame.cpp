@@ -1,13 +1,13 @@
-#include "frame.h"
+#include "app/frame.h"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "panels.h"
-#include "png_write.h"
-#include "studio.h"
+#include "app/panels.h"
+#include "platform/png_write.h"
+#include "app/studio.h"
 
 void advance_clock(App& app, EditorClock::time_point now) {
     if (app.playing && now > app.last_frame) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
 
 // Present while the window draws with OpenGL 3.3 core: the GPU objects of the previews
 // live on the window's context, which is current on the UI thread. Absent on a window

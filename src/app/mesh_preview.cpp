@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "mesh_view_rules.h"
-#include "panels.h"
-#include "preview_rules.h"
-#include "ui_text.h"
+#include "app/mesh_view_rules.h"
+#include "app/panels.h"
+#include "app/preview_rules.h"
+#include "app/ui_text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "panels.h"
-#include "section_grid.h"
-#include "widgets.h"
+#include "app/panels.h"
+#include "app/section_grid.h"
+#include "app/widgets.h"
 
 namespace {
 

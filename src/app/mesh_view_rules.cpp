@@ -1,8 +1,8 @@
-#include "mesh_view_rules.h"
+#include "app/mesh_view_rules.h"
 
 #include <algorithm>
 
-#include "preview_rules.h"
+#include "app/preview_rules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "names.h"
+#include "app/names.h"
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "frame.h"
+#include "app/app.h"
+#include "app/frame.h"
 
 // The control panel's content, top to bottom.
 void side_panel(App& app, const GuiRenderState* gpu);

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "document_file.h"
-#include "file_choice.h"
-#include "file_stem.h"
-#include "names.h"
-#include "panels.h"
-#include "path_utf8.h"
-#include "preset_file.h"
-#include "widgets.h"
+#include "presets/document_file.h"
+#include "app/file_choice.h"
+#include "presets/file_stem.h"
+#include "app/names.h"
+#include "app/panels.h"
+#include "platform/path_utf8.h"
+#include "presets/preset_file.h"
+#include "app/widgets.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "fx_render.h"
-#include "fx_uniforms.h"
-#include "panels.h"
-#include "preview_rules.h"
-#include "widgets.h"
+#include "gpu/fx_render.h"
+#include "gpu/fx_uniforms.h"
+#include "app/panels.h"
+#include "app/preview_rules.h"
+#include "app/widgets.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "preview_rules.h"
+#include "app/preview_rules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fx_render.h"
-#include "fx_uniforms.h"
+#include "gpu/fx_render.h"
+#include "gpu/fx_uniforms.h"
 
 std::uint32_t saturating_u32(float value) {
     if (!(value > 0.0f)) return 0;  // NaN and negatives

@@ -16,11 +16,11 @@
 #include <span>
 #include <string>
 
-#include "frame.h"
-#include "gpu_context.h"
-#include "png_decode.h"
-#include "run_window.h"
-#include "ui_text.h"
+#include "app/frame.h"
+#include "gpu/gpu_context.h"
+#include "platform/png_decode.h"
+#include "app/run_window.h"
+#include "app/ui_text.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,9 +1,9 @@
-#include "section_grid.h"
+#include "app/section_grid.h"
 
 #include <algorithm>
 #include <cfloat>
 
-#include "ui_text.h"
+#include "app/ui_text.h"
 
 namespace {
 

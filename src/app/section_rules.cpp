@@ -1,4 +1,4 @@
-#include "section_rules.h"
+#include "app/section_rules.h"
 
 #include <algorithm>
 #include <cmath>

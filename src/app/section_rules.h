@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "params.h"
+#include "presets/params.h"
 
 // The rows whose label depends on the effect, named by their label for a Flame.
 enum class GenericLabel { Flow, Width, Height, Distortion, Wisps, Softness, Body, Rim, Streaks, Core };

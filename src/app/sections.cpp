@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "panels.h"
-#include "section_grid.h"
-#include "section_rules.h"
+#include "app/panels.h"
+#include "app/section_grid.h"
+#include "app/section_rules.h"
 
 namespace {
 

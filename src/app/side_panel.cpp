@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "builtin_presets.h"
-#include "panels.h"
-#include "preview_rules.h"
-#include "ui_text.h"
-#include "widgets.h"
+#include "presets/builtin_presets.h"
+#include "app/panels.h"
+#include "app/preview_rules.h"
+#include "app/ui_text.h"
+#include "app/widgets.h"
 
 namespace {
 

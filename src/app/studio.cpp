@@ -1,16 +1,16 @@
-#include "studio.h"
+#include "app/studio.h"
 
 #include <imgui.h>
 
 #include <optional>
 #include <string>
 
-#include "fx_uniforms.h"
-#include "mesh_payload.h"
-#include "names.h"
-#include "panels.h"
-#include "studio_payload.h"
-#include "widgets.h"
+#include "gpu/fx_uniforms.h"
+#include "mesh/mesh_payload.h"
+#include "app/names.h"
+#include "app/panels.h"
+#include "link/studio_payload.h"
+#include "app/widgets.h"
 
 namespace {
 

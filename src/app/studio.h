@@ -2,8 +2,8 @@
 // Send to Roblox and Live: the editor's side of the Studio link. A send renders the look as
 // the 1024 x 1024 flipbook atlas and publishes it (with the ribbon while the Mesh view
 // shows); Live sends again a moment after the state drifts from what was last sent.
-#include "app.h"
-#include "frame.h"
+#include "app/app.h"
+#include "app/frame.h"
 
 // Live sends once more than this has passed since the first unsent change...
 inline constexpr float live_delay = 0.25f;  // seconds

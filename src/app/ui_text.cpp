@@ -1,4 +1,4 @@
-#include "ui_text.h"
+#include "app/ui_text.h"
 
 #include <imgui.h>
 

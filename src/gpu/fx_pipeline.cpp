@@ -1,9 +1,9 @@
-#include "fx_pipeline.h"
+#include "gpu/fx_pipeline.h"
 
 #include <cmath>
 #include <string>
 
-#include "gl_program.h"
+#include "gpu/gl_program.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <expected>
 #include <string>
 
-#include "fx_target.h"
-#include "fx_uniforms.h"
+#include "gpu/fx_target.h"
+#include "gpu/fx_uniforms.h"
 
 struct FxPipeline {
     GlObject uniform_buffer;  // "fx u"

@@ -1,4 +1,4 @@
-#include "fx_render.h"
+#include "gpu/fx_render.h"
 
 std::expected<RgbaRows, std::string> render_flipbook(const FxPipeline& pipeline, const Params& look,
                                                      std::uint32_t side, std::uint32_t grid,

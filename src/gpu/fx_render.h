@@ -4,8 +4,8 @@
 #include <expected>
 #include <string>
 
-#include "fx_pipeline.h"
-#include "read_rgba.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/read_rgba.h"
 
 // A flipbook of one loop on a side x side target: grid x grid cells of `cell` pixels,
 // row by row from the top-left cell, frame i at i / n of the loop (loop flag on), the

@@ -1,4 +1,4 @@
-#include "fx_target.h"
+#include "gpu/fx_target.h"
 
 FxTarget make_target(std::uint32_t size) { return make_target(size, size); }
 

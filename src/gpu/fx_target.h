@@ -4,7 +4,7 @@
 // picture's top row.
 #include <cstdint>
 
-#include "gl_object.h"
+#include "gpu/gl_object.h"
 
 struct FxTarget {
     GlObject texture;

@@ -1,4 +1,4 @@
-#include "fx_uniforms.h"
+#include "gpu/fx_uniforms.h"
 
 float effective_loop_len(float loop_len) { return loop_len > 0.1f ? loop_len : 0.1f; }
 

@@ -2,7 +2,7 @@
 // The fx shader's uniform record and the one routine that fills it from a look.
 #include <cstdint>
 
-#include "params.h"
+#include "presets/params.h"
 
 // What the shader draws behind the effect.
 enum class BackgroundMode : std::uint32_t {

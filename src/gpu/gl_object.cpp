@@ -1,4 +1,4 @@
-#include "gl_object.h"
+#include "gpu/gl_object.h"
 
 #include <cstring>
 

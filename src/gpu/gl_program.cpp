@@ -1,4 +1,4 @@
-#include "gl_program.h"
+#include "gpu/gl_program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-#include "gl_object.h"
+#include "gpu/gl_object.h"
 
 // `label` names the program in error texts and debug tools.
 std::expected<GlObject, std::string> gl_program_from_source(const char* source, const char* label,

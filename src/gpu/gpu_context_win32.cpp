@@ -1,7 +1,7 @@
 // The windowless GPU context on Windows: Windows has no EGL, so the context belongs to
 // a hidden GLFW window that is never shown and never drawn to (every picture goes to
 // our own framebuffers). WGL picks the driver: the GPU's, or a software one.
-#include "gpu_context.h"
+#include "gpu/gpu_context.h"
 
 #include <epoxy/gl.h>
 #include <epoxy/wgl.h>

@@ -1,4 +1,4 @@
-#include "gpu_context.h"
+#include "gpu/gpu_context.h"
 
 #include <epoxy/gl.h>
 

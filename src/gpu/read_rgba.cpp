@@ -1,8 +1,8 @@
-#include "read_rgba.h"
+#include "gpu/read_rgba.h"
 
 #include <cstdio>
 
-#include "gl_object.h"
+#include "gpu/gl_object.h"
 
 namespace {
 std::string gl_error_text(const char* what, GLenum code) {

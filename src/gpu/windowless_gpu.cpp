@@ -1,4 +1,4 @@
-#include "windowless_gpu.h"
+#include "gpu/windowless_gpu.h"
 
 std::expected<WindowlessGpu, std::string> windowless_gpu_new() {
     auto context = init_gpu();

@@ -4,8 +4,8 @@
 #include <expected>
 #include <string>
 
-#include "fx_pipeline.h"
-#include "gpu_context.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/gpu_context.h"
 
 // Members in this order so that the pipeline goes before the context it lives on.
 struct WindowlessGpu {

@@ -1,7 +1,7 @@
-#include "json_errors.h"
+#include "json/json_errors.h"
 
-#include "json_number.h"
-#include "json_string.h"
+#include "json/json_number.h"
+#include "json/json_string.h"
 
 namespace json {
 

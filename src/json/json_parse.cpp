@@ -1,8 +1,8 @@
-#include "json_parse.h"
+#include "json/json_parse.h"
 
 #include <utility>
 
-#include "json_reader.h"
+#include "json/json_reader.h"
 
 namespace json {
 namespace {

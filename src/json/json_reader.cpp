@@ -1,4 +1,4 @@
-#include "json_reader.h"
+#include "json/json_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "json_number.h"
-#include "json_scan.h"
-#include "utf8.h"
+#include "json/json_number.h"
+#include "json/json_scan.h"
+#include "platform/utf8.h"
 
 namespace json {
 namespace {

@@ -1,6 +1,6 @@
-#include "json_string.h"
+#include "json/json_string.h"
 
-#include "json_scan.h"
+#include "json/json_scan.h"
 
 namespace json {
 namespace {

@@ -1,6 +1,6 @@
 // The value tree's two text forms.
-#include "json_value.h"
-#include "json_writer.h"
+#include "json/json_value.h"
+#include "json/json_writer.h"
 
 namespace json {
 namespace {

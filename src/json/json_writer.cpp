@@ -1,10 +1,10 @@
-#include "json_writer.h"
+#include "json/json_writer.h"
 
 #include <cstring>
 
-#include "json_number.h"
-#include "json_scan.h"
-#include "json_string.h"
+#include "json/json_number.h"
+#include "json/json_scan.h"
+#include "json/json_string.h"
 
 namespace json {
 namespace {

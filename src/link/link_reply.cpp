@@ -1,11 +1,11 @@
-#include "link_reply.h"
+#include "link/link_reply.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "link_request.h"
-#include "link_server.h"
+#include "link/link_request.h"
+#include "link/link_server.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "link_state.h"
+#include "link/link_state.h"
 
 struct LinkReply {
     std::string header;                        // status line and headers, ending in an empty line

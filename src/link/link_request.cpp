@@ -1,8 +1,8 @@
-#include "link_request.h"
+#include "link/link_request.h"
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link_server.h"
+#include "link/link_server.h"
 
 #include <array>
 #include <chrono>
@@ -6,8 +6,8 @@
 #include <system_error>
 #include <thread>
 
-#include "link_reply.h"
-#include "os_error.h"
+#include "link/link_reply.h"
+#include "platform/os_error.h"
 
 namespace {
 

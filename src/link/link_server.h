@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "link_state.h"
-#include "tcp_socket.h"
+#include "link/link_state.h"
+#include "platform/tcp_socket.h"
 
 inline constexpr std::uint16_t kLinkPort = 7831;
 

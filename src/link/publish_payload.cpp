@@ -1,9 +1,9 @@
 #include <cmath>
 #include <utility>
 
-#include "base64.h"
-#include "json_writer.h"
-#include "studio_payload.h"
+#include "platform/base64.h"
+#include "json/json_writer.h"
+#include "link/studio_payload.h"
 
 namespace {
 

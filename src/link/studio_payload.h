@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "link_state.h"
+#include "link/link_state.h"
 
 // A borrowed view of what to publish; the publisher keeps ownership. Nothing is
 // checked: whatever is given is encoded.

@@ -1,4 +1,4 @@
-#include "batch_render.h"
+#include "main/batch_render.h"
 
 std::optional<WindowlessGpu> start_batch_gpu() {
     auto gpu = windowless_gpu_new();

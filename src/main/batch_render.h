@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "print_line.h"
-#include "windowless_gpu.h"
+#include "platform/print_line.h"
+#include "gpu/windowless_gpu.h"
 
 // 360 frames, 1280 x 720, three presets side by side per group of 90: "0000.png" ...
 int run_reel(const std::string& folder);

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "main/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -116,34 +116,34 @@ T number_or(std::span<const std::string> args, std::size_t at, T fallback, Parse
     return parse(*text).value_or(fallback);
 }
 
-Road road_for(std::string_view option, std::span<const std::string> args, std::size_t i) {
+Mode mode_for(std::string_view option, std::span<const std::string> args, std::size_t i) {
     auto text = [&](std::size_t k, std::string fallback) {
         return value_at(args, i + k).value_or(std::move(fallback));
     };
     if (option == "--link-probe")
-        return LinkProbeRoad{number_or<std::uint64_t>(args, i + 1, 5, parse_whole_u64)};
-    if (option == "--reel") return ReelRoad{text(1, default_output_dir())};
+        return LinkProbeMode{number_or<std::uint64_t>(args, i + 1, 5, parse_whole_u64)};
+    if (option == "--reel") return ReelMode{text(1, default_output_dir())};
     if (option == "--sheet")
-        return SheetRoad{text(1, ""), text(2, default_sheet_path()),
+        return SheetMode{text(1, ""), text(2, default_sheet_path()),
                          number_or<std::uint32_t>(args, i + 3, 360, parse_whole_u32),
                          number_or<std::uint32_t>(args, i + 4, 8, parse_whole_u32)};
     if (option == "--mesh-shot") {
         auto shape = value_at(args, i + 3);
-        return MeshShotRoad{text(1, ""), text(2, default_mesh_shot_path()),
+        return MeshShotMode{text(1, ""), text(2, default_mesh_shot_path()),
                             shape ? parse_whole_u32(*shape) : std::nullopt,
                             number_or<float>(args, i + 4, 0.6f, parse_decimal_f32)};
     }
-    if (option == "--self-test") return SelfTestRoad{text(1, default_output_dir())};
-    return WindowRoad{ShotOption{text(1, ""), text(2, "shot.png"),
+    if (option == "--self-test") return SelfTestMode{text(1, default_output_dir())};
+    return WindowMode{ShotOption{text(1, ""), text(2, "shot.png"),
                                  number_or<float>(args, i + 3, 1.0f, parse_decimal_f32)}};
 }
 
 }  // namespace
 
-Road find_road(std::span<const std::string> args) {
+Mode find_mode(std::span<const std::string> args) {
     for (std::string_view option : option_order) {
         auto it = std::ranges::find(args, option);
-        if (it != args.end()) return road_for(option, args, std::size_t(it - args.begin()));
+        if (it != args.end()) return mode_for(option, args, std::size_t(it - args.begin()));
     }
-    return WindowRoad{};
+    return WindowMode{};
 }

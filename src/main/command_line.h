@@ -1,5 +1,5 @@
 #pragma once
-// The command line: which road the program takes and with which values.
+// The command line: which mode the program runs and with which values.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,34 +7,34 @@
 #include <string_view>
 #include <variant>
 
-#include "shot_option.h"
+#include "app/shot_option.h"
 
-struct LinkProbeRoad {
+struct LinkProbeMode {
     std::uint64_t seconds = 5;
 };
-struct ReelRoad {
+struct ReelMode {
     std::string folder;
 };
-struct SheetRoad {
+struct SheetMode {
     std::string preset;
     std::string output;
     std::uint32_t cell = 360;
     std::uint32_t grid = 8;
 };
-struct MeshShotRoad {
+struct MeshShotMode {
     std::string preset;
     std::string output;
     std::optional<std::uint32_t> shape;  // none: the preset's own ribbon shape stays
     float time = 0.6f;
 };
-struct SelfTestRoad {
+struct SelfTestMode {
     std::string folder;
 };
-struct WindowRoad {
+struct WindowMode {
     std::optional<ShotOption> shot;
 };
 
-using Road = std::variant<LinkProbeRoad, ReelRoad, SheetRoad, MeshShotRoad, SelfTestRoad, WindowRoad>;
+using Mode = std::variant<LinkProbeMode, ReelMode, SheetMode, MeshShotMode, SelfTestMode, WindowMode>;
 
 std::string default_output_dir();
 std::string default_sheet_path();
@@ -42,9 +42,9 @@ std::string default_mesh_shot_path();
 
 // The first option of the fixed order ("--link-probe", "--reel", "--sheet", "--mesh-shot",
 // "--self-test", "--shot") found anywhere in `args` (the arguments after the program's
-// name) picks the road; the arguments after its first occurrence are its values.
+// name) picks the mode; the arguments after its first occurrence are its values.
 // Unreadable or missing values take their defaults; nothing here is an error.
-Road find_road(std::span<const std::string> args);
+Mode find_mode(std::span<const std::string> args);
 
 // Value kinds. Whole numbers: optional "+", ASCII digits, in range. Decimals: the usual
 // float syntax or inf/infinity/nan in any case, optional sign; beyond the float range

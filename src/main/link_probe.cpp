@@ -1,11 +1,11 @@
-#include "link_probe.h"
+#include "main/link_probe.h"
 
 #include <chrono>
 #include <thread>
 
-#include "batch_render.h"
-#include "link_server.h"
-#include "studio_payload.h"
+#include "main/batch_render.h"
+#include "link/link_server.h"
+#include "link/studio_payload.h"
 
 namespace {
 

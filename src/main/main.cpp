@@ -1,14 +1,14 @@
-// Entry point: find the road on the command line, run it, end with its exit code.
+// Entry point: find the mode on the command line, run it, end with its exit code.
 #include <csignal>
 #include <cstdio>
 
-#include "batch_render.h"
-#include "command_line.h"
-#include "command_line_split.h"
-#include "link_probe.h"
-#include "mesh_shot.h"
-#include "run_window.h"
-#include "self_test.h"
+#include "main/batch_render.h"
+#include "main/command_line.h"
+#include "platform/command_line_split.h"
+#include "main/link_probe.h"
+#include "main/mesh_shot.h"
+#include "app/run_window.h"
+#include "selftest/self_test.h"
 
 namespace {
 
@@ -17,17 +17,17 @@ struct Overload : F... {
     using F::operator()...;
 };
 
-int run_road(const Road& road) {
+int run_mode(const Mode& mode) {
     return std::visit(
         Overload{
-            [](const LinkProbeRoad& r) { return run_link_probe(r.seconds); },
-            [](const ReelRoad& r) { return run_reel(r.folder); },
-            [](const SheetRoad& r) { return run_sheet(r.preset, r.output, r.cell, r.grid); },
-            [](const MeshShotRoad& r) { return run_mesh_shot(r.preset, r.output, r.shape, r.time); },
-            [](const SelfTestRoad& r) { return run_self_test(r.folder); },
-            [](const WindowRoad& r) { return run_window(r.shot); },
+            [](const LinkProbeMode& r) { return run_link_probe(r.seconds); },
+            [](const ReelMode& r) { return run_reel(r.folder); },
+            [](const SheetMode& r) { return run_sheet(r.preset, r.output, r.cell, r.grid); },
+            [](const MeshShotMode& r) { return run_mesh_shot(r.preset, r.output, r.shape, r.time); },
+            [](const SelfTestMode& r) { return run_self_test(r.folder); },
+            [](const WindowMode& r) { return run_window(r.shot); },
         },
-        road);
+        mode);
 }
 
 }  // namespace
@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", args.error().c_str());
         return 1;
     }
-    return run_road(find_road(*args));
+    return run_mode(find_mode(*args));
 }

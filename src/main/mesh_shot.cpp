@@ -1,10 +1,10 @@
-#include "mesh_shot.h"
+#include "main/mesh_shot.h"
 
-#include "batch_render.h"
-#include "png_write.h"
-#include "preset_lookup.h"
-#include "read_rgba.h"
-#include "view3d.h"
+#include "main/batch_render.h"
+#include "platform/png_write.h"
+#include "presets/preset_lookup.h"
+#include "gpu/read_rgba.h"
+#include "view3d/view3d.h"
 
 namespace {
 constexpr std::uint32_t shot_width = 960;

@@ -1,11 +1,11 @@
 #include <filesystem>
 
-#include "background_writes.h"
-#include "batch_render.h"
-#include "path_utf8.h"
-#include "png_write.h"
-#include "preset_lookup.h"
-#include "read_rgba.h"
+#include "platform/background_writes.h"
+#include "main/batch_render.h"
+#include "platform/path_utf8.h"
+#include "platform/png_write.h"
+#include "presets/preset_lookup.h"
+#include "gpu/read_rgba.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <charconv>
 
-#include "batch_render.h"
-#include "fx_render.h"
-#include "png_write.h"
-#include "preset_lookup.h"
+#include "main/batch_render.h"
+#include "gpu/fx_render.h"
+#include "platform/png_write.h"
+#include "presets/preset_lookup.h"
 
 namespace {
 // The shortest text that reads back as the same float; whole numbers without a point.

@@ -1,4 +1,4 @@
-#include "mesh_payload.h"
+#include "mesh/mesh_payload.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <span>
 
-#include "json_number.h"
-#include "json_writer.h"
-#include "mesh_halves.h"
+#include "json/json_number.h"
+#include "json/json_writer.h"
+#include "mesh/mesh_halves.h"
 
 namespace {
 

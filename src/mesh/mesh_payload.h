@@ -3,8 +3,8 @@
 // compact JSON text ready to stand in the payload.
 #include <string>
 
-#include "params.h"
-#include "ribbon.h"
+#include "presets/params.h"
+#include "mesh/ribbon.h"
 
 // An object of exactly eight members, written in key order: "along"; "indices" (front
 // triangles, then back); "normals" (three numbers per vertex); "opacity" clamped to 0..1

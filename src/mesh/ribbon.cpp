@@ -1,10 +1,10 @@
-#include "ribbon.h"
+#include "mesh/ribbon.h"
 
 #include <cmath>
 
-#include "ribbon_samples.h"
-#include "ribbon_shape.h"
-#include "ribbon_vec.h"
+#include "mesh/ribbon_samples.h"
+#include "mesh/ribbon_shape.h"
+#include "mesh/ribbon_vec.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "params.h"
+#include "presets/params.h"
 
 // Front face first (F vertices), then the back face: vertex k + F repeats vertex k with
 // the exactly negated normal. Indices: 6·N·strands front, then as many back; at most

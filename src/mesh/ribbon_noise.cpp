@@ -1,9 +1,9 @@
-#include "ribbon_noise.h"
+#include "mesh/ribbon_noise.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ribbon_vec.h"
+#include "mesh/ribbon_vec.h"
 
 static constexpr std::uint32_t noise_cells = 8;
 

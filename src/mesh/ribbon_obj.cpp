@@ -1,4 +1,4 @@
-#include "ribbon_obj.h"
+#include "mesh/ribbon_obj.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <span>
 
-#include "json_number.h"
-#include "mesh_halves.h"
+#include "json/json_number.h"
+#include "mesh/mesh_halves.h"
 
 namespace {
 

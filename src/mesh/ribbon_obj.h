@@ -2,7 +2,7 @@
 // The ribbon as Wavefront OBJ text, both faces, in studs.
 #include <string>
 
-#include "ribbon.h"
+#include "mesh/ribbon.h"
 
 // Blocks of "v x y z", "vt u v" and "vn x y z" lines (one per vertex, uvs as the mesh
 // holds them), then "f a/a/a b/b/b c/c/c" per triangle with 1-based indices; "\n" line

@@ -1,10 +1,10 @@
-#include "ribbon_samples.h"
+#include "mesh/ribbon_samples.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ribbon_noise.h"
-#include "ribbon_vec.h"
+#include "mesh/ribbon_noise.h"
+#include "mesh/ribbon_vec.h"
 
 namespace {
 

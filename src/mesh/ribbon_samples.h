@@ -2,7 +2,7 @@
 // The ribbon's samples along its centre line, before it is split into strands.
 #include <vector>
 
-#include "ribbon_shape.h"
+#include "mesh/ribbon_shape.h"
 
 struct RibbonSamples {
     std::vector<Float3> centres;    // P_i

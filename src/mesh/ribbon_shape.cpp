@@ -1,4 +1,4 @@
-#include "ribbon_shape.h"
+#include "mesh/ribbon_shape.h"
 
 #include <algorithm>
 #include <cmath>

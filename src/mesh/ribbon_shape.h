@@ -3,7 +3,7 @@
 // float finite and in range, angles in radians.
 #include <cstdint>
 
-#include "params.h"
+#include "presets/params.h"
 
 inline constexpr float two_pi = 6.2831855f;
 inline constexpr float deg_to_rad = 0.017453292519943295f;  // π/180 in single precision

@@ -3,7 +3,7 @@
 // so that equal settings give bit-identical meshes.
 #include <cmath>
 
-#include "params.h"
+#include "presets/params.h"
 
 inline Float3 vec_add(const Float3& a, const Float3& b) {
     return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};

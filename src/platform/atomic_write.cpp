@@ -1,4 +1,4 @@
-#include "atomic_write.h"
+#include "platform/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <tuple>
 #include <utility>
 
-#include "os_error.h"
-#include "temporary_names.h"
+#include "platform/os_error.h"
+#include "platform/temporary_names.h"
 
 namespace fs = std::filesystem;
 

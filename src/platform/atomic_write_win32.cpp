@@ -1,15 +1,15 @@
 // Atomic replace on Windows: a new file beside the target, written and flushed, then
 // MoveFileExW over the target in one step. Windows has no unnamed files, so the
 // temporaries of writers that were killed are cleared by the next write.
-#include "atomic_write.h"
+#include "platform/atomic_write.h"
 
 #include <windows.h>
 
 #include <string>
 
-#include "os_error.h"
-#include "path_utf8.h"
-#include "temporary_names.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
+#include "platform/temporary_names.h"
 
 namespace {
 

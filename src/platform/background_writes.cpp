@@ -1,4 +1,4 @@
-#include "background_writes.h"
+#include "platform/background_writes.h"
 
 #include <algorithm>
 #include <thread>

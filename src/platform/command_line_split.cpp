@@ -1,6 +1,6 @@
-#include "command_line_split.h"
+#include "platform/command_line_split.h"
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The per-user data folder on Windows: %APPDATA%\Quorvane\Tavrelin, read as UTF-16.
-#include "data_folder.h"
+#include "platform/data_folder.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "file_dialog.h"
+#include "platform/file_dialog.h"
 
 namespace {
 

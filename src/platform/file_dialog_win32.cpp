@@ -1,12 +1,12 @@
 // Native open and save dialogs on Windows: the shell's common item dialogs
 // (IFileOpenDialog, IFileSaveDialog), modal to the window that is active.
-#include "file_dialog.h"
+#include "platform/file_dialog.h"
 
 #include <windows.h>
 #include <shobjidl.h>
 
-#include "os_error.h"
-#include "utf8.h"
+#include "platform/os_error.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The system's error texts on Windows: FormatMessageW's description of a Windows error
 // code (GetLastError, WSAGetLastError), in UTF-8.
-#include "os_error.h"
+#include "platform/os_error.h"
 
 #include <windows.h>
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 std::string os_error_text(int code) {
     wchar_t* buffer = nullptr;

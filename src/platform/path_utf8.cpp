@@ -1,6 +1,6 @@
-#include "path_utf8.h"
+#include "platform/path_utf8.h"
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 std::filesystem::path path_from_utf8(std::string_view text) {
 #ifdef _WIN32

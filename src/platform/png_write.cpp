@@ -1,4 +1,4 @@
-#include "png_write.h"
+#include "platform/png_write.h"
 
 #include <libdeflate.h>
 
@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
-#include "atomic_write.h"
-#include "os_error.h"
-#include "path_utf8.h"
+#include "platform/atomic_write.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
 
 namespace {
 

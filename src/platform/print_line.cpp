@@ -1,4 +1,4 @@
-#include "print_line.h"
+#include "platform/print_line.h"
 
 #include <cstdio>
 

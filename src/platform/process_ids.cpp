@@ -1,4 +1,4 @@
-#include "process_ids.h"
+#include "platform/process_ids.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "text_file.h"
+#include "platform/text_file.h"
 
 std::expected<std::string, std::string> read_text_file(const std::filesystem::path& path) {
     auto text = read_text_file_within(path, std::numeric_limits<std::size_t>::max());

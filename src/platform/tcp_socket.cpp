@@ -1,8 +1,8 @@
-#include "tcp_socket.h"
+#include "platform/tcp_socket.h"
 
 #include <utility>
 
-#include "os_error.h"
+#include "platform/os_error.h"
 
 #ifdef _WIN32
 #include <winsock2.h>

@@ -1,11 +1,11 @@
-#include "temporary_names.h"
+#include "platform/temporary_names.h"
 
 #include <atomic>
 #include <charconv>
 #include <system_error>
 
-#include "path_utf8.h"
-#include "process_ids.h"
+#include "platform/path_utf8.h"
+#include "platform/process_ids.h"
 
 namespace fs = std::filesystem;
 

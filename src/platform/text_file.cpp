@@ -1,4 +1,4 @@
-#include "text_file.h"
+#include "platform/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "os_error.h"
-#include "utf8.h"
+#include "platform/os_error.h"
+#include "platform/utf8.h"
 
 namespace {
 

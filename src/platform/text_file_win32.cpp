@@ -1,12 +1,12 @@
 // Reading a whole file on Windows: a UTF-16 name, Windows error codes.
-#include "text_file.h"
+#include "platform/text_file.h"
 
 #include <windows.h>
 
 
-#include "os_error.h"
-#include "path_utf8.h"
-#include "utf8.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "builtin_presets.h"
+#include "presets/builtin_presets.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "document_file.h"
+#include "presets/document_file.h"
 
 #include <cerrno>
 #include <new>
 
-#include "atomic_write.h"
-#include "json_number.h"
-#include "json_parse.h"
-#include "json_string.h"
-#include "json_value.h"
-#include "look_fields.h"
-#include "look_json.h"
-#include "os_error.h"
-#include "path_utf8.h"
-#include "text_file.h"
+#include "platform/atomic_write.h"
+#include "json/json_number.h"
+#include "json/json_parse.h"
+#include "json/json_string.h"
+#include "json/json_value.h"
+#include "presets/look_fields.h"
+#include "presets/look_json.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
+#include "platform/text_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "params.h"
+#include "presets/params.h"
 
 // Replaces the file's whole content in one step. Errors: "<path>: <system error>"; a look
 // with an infinite or NaN number is refused (the text names the field), since such a

@@ -1,4 +1,4 @@
-#include "file_stem.h"
+#include "presets/file_stem.h"
 
 std::string file_stem(std::string_view name) {
     std::string stem;

@@ -1,4 +1,4 @@
-#include "look_fields.h"
+#include "presets/look_fields.h"
 
 #include <cmath>
 

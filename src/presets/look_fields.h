@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "params.h"
+#include "presets/params.h"
 
 template <class Record>
 using FieldMember = std::variant<std::string Record::*, std::uint32_t Record::*, float Record::*, bool Record::*,

@@ -1,10 +1,10 @@
 // The look reader over JSON text.
 #include <cstdint>
 
-#include "json_errors.h"
-#include "look_fields.h"
-#include "look_json.h"
-#include "look_rules.h"
+#include "json/json_errors.h"
+#include "presets/look_fields.h"
+#include "presets/look_json.h"
+#include "presets/look_rules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The look reader over the value tree.
-#include "json_errors.h"
-#include "look_fields.h"
-#include "look_json.h"
-#include "look_rules.h"
+#include "json/json_errors.h"
+#include "presets/look_fields.h"
+#include "presets/look_json.h"
+#include "presets/look_rules.h"
 
 namespace {
 

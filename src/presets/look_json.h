@@ -5,10 +5,10 @@
 #include <expected>
 #include <string>
 
-#include "json_parse.h"
-#include "json_reader.h"
-#include "json_value.h"
-#include "params.h"
+#include "json/json_parse.h"
+#include "json/json_reader.h"
+#include "json/json_value.h"
+#include "presets/params.h"
 
 // From text at the reader's position; leaves the reader just behind the look. A key
 // given twice is an error ("duplicate field `name`"). Errors end in " at line L column C".

@@ -1,10 +1,10 @@
-#include "look_rules.h"
+#include "presets/look_rules.h"
 
 #include <cmath>
 #include <limits>
 
-#include "json_errors.h"
-#include "look_fields.h"
+#include "json/json_errors.h"
+#include "presets/look_fields.h"
 
 namespace {
 

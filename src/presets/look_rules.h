@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "json_value.h"
-#include "params.h"
+#include "json/json_value.h"
+#include "presets/params.h"
 
 // Any JSON string.
 std::expected<void, std::string> take_scalar(const json::Value& v, std::string& field);

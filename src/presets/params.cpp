@@ -1,4 +1,4 @@
-#include "params.h"
+#include "presets/params.h"
 
 const char* effect_kind_name(std::uint32_t effect) {
     static const char* const names[effect_kind_count] = {

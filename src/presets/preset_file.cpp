@@ -1,19 +1,19 @@
-#include "preset_file.h"
+#include "presets/preset_file.h"
 
 #include <cerrno>
 #include <new>
 #include <system_error>
 
-#include "atomic_write.h"
-#include "data_folder.h"
-#include "json_reader.h"
-#include "json_string.h"
-#include "json_writer.h"
-#include "look_fields.h"
-#include "look_json.h"
-#include "os_error.h"
-#include "path_utf8.h"
-#include "text_file.h"
+#include "platform/atomic_write.h"
+#include "platform/data_folder.h"
+#include "json/json_reader.h"
+#include "json/json_string.h"
+#include "json/json_writer.h"
+#include "presets/look_fields.h"
+#include "presets/look_json.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
+#include "platform/text_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "params.h"
+#include "presets/params.h"
 
 // <data folder>/presets.json, or nothing when no data folder is known. Creates nothing.
 std::optional<std::filesystem::path> presets_path();

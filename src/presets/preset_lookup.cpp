@@ -1,6 +1,6 @@
-#include "preset_lookup.h"
+#include "presets/preset_lookup.h"
 
-#include "builtin_presets.h"
+#include "presets/builtin_presets.h"
 
 std::optional<Params> find_builtin_preset(std::string_view name) {
     for (Params& look : builtin_presets())

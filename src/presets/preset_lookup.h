@@ -4,6 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "params.h"
+#include "presets/params.h"
 
 std::optional<Params> find_builtin_preset(std::string_view name);

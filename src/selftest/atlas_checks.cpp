@@ -1,9 +1,9 @@
-#include "atlas_checks.h"
+#include "selftest/atlas_checks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "fx_render.h"
+#include "gpu/fx_render.h"
 
 namespace {
 

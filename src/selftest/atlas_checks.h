@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "check_report.h"
-#include "read_rgba.h"
+#include "selftest/check_report.h"
+#include "gpu/read_rgba.h"
 
 inline constexpr std::uint32_t check_grid = 4;
 inline constexpr std::uint32_t check_cells = check_grid * check_grid;

@@ -1,6 +1,6 @@
-#include "check_report.h"
+#include "selftest/check_report.h"
 
-#include "print_line.h"
+#include "platform/print_line.h"
 
 void CheckReport::add(const Check& check) {
     if (!check.ok) ++failures;

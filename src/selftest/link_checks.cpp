@@ -1,12 +1,12 @@
-#include "link_checks.h"
+#include "selftest/link_checks.h"
 
-#include "base64.h"
-#include "builtin_presets.h"
-#include "fx_render.h"
-#include "json_parse.h"
-#include "link_client.h"
-#include "link_server.h"
-#include "studio_payload.h"
+#include "platform/base64.h"
+#include "presets/builtin_presets.h"
+#include "gpu/fx_render.h"
+#include "json/json_parse.h"
+#include "selftest/link_client.h"
+#include "link/link_server.h"
+#include "link/studio_payload.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The self-test's checks of the Studio link, as its client.
-#include "check_report.h"
-#include "fx_pipeline.h"
+#include "selftest/check_report.h"
+#include "gpu/fx_pipeline.h"
 
 // Starts the link on 127.0.0.1:7831, publishes the first built-in preset's atlas as
 // "probe" and reports four checks: a foreign Host is refused, "/tavrelin/id" answers the

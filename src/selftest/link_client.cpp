@@ -1,10 +1,10 @@
-#include "link_client.h"
+#include "selftest/link_client.h"
 
 #include <array>
 
-#include "link_server.h"
-#include "tcp_socket.h"
-#include "utf8.h"
+#include "link/link_server.h"
+#include "platform/tcp_socket.h"
+#include "platform/utf8.h"
 
 std::string link_get_request(std::string_view path, std::string_view host) {
     std::string request = "GET ";

@@ -1,14 +1,14 @@
-#include "mesh_checks.h"
+#include "selftest/mesh_checks.h"
 
 #include <algorithm>
 #include <array>
 
-#include "builtin_presets.h"
-#include "document_file.h"
-#include "json_parse.h"
-#include "mesh_payload.h"
-#include "ribbon.h"
-#include "view3d.h"
+#include "presets/builtin_presets.h"
+#include "presets/document_file.h"
+#include "json/json_parse.h"
+#include "mesh/mesh_payload.h"
+#include "mesh/ribbon.h"
+#include "view3d/view3d.h"
 
 namespace {
 

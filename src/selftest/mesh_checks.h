@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "check_report.h"
-#include "fx_pipeline.h"
-#include "read_rgba.h"
+#include "selftest/check_report.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/read_rgba.h"
 
 // Pixel positions, over the shorter picture, whose red, green or blue differ.
 std::size_t changed_pixels(const RgbaRows& a, const RgbaRows& b);

@@ -1,10 +1,10 @@
-#include "preset_checks.h"
+#include "selftest/preset_checks.h"
 
-#include "atlas_checks.h"
-#include "document_file.h"
-#include "file_stem.h"
-#include "fx_render.h"
-#include "png_write.h"
+#include "selftest/atlas_checks.h"
+#include "presets/document_file.h"
+#include "presets/file_stem.h"
+#include "gpu/fx_render.h"
+#include "platform/png_write.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // The self-test's six checks of one look, and the three files they leave in the folder.
 #include <filesystem>
 
-#include "background_writes.h"
-#include "check_report.h"
-#include "fx_pipeline.h"
-#include "params.h"
+#include "platform/background_writes.h"
+#include "selftest/check_report.h"
+#include "gpu/fx_pipeline.h"
+#include "presets/params.h"
 
 // The ground of a look's "_view.png", as the preview would show it: Normal for a dark
 // core (above 0.1) and for smoke, explosion and breath, whose dark colours would vanish

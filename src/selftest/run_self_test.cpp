@@ -1,12 +1,12 @@
 #include <filesystem>
 
-#include "builtin_presets.h"
-#include "link_checks.h"
-#include "mesh_checks.h"
-#include "preset_checks.h"
-#include "print_line.h"
-#include "self_test.h"
-#include "windowless_gpu.h"
+#include "presets/builtin_presets.h"
+#include "selftest/link_checks.h"
+#include "selftest/mesh_checks.h"
+#include "selftest/preset_checks.h"
+#include "platform/print_line.h"
+#include "selftest/self_test.h"
+#include "gpu/windowless_gpu.h"
 
 int run_self_test(const std::string& folder) {
     auto gpu = windowless_gpu_new();

@@ -1,4 +1,4 @@
-#include "r15_body.h"
+#include "view3d/r15_body.h"
 
 float r15_xz_size_factor(std::size_t box) { return 1.0f - 0.006f * float(box % 3); }
 

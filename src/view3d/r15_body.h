@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "v3d_camera.h"
+#include "view3d/v3d_camera.h"
 
 // One vertex as the "v3d" shader reads it: 32 bytes, interleaved. The figure carries
 // its grey in uv.x (and 0 in uv.y); the ribbon carries its texture coordinates.

@@ -1,8 +1,8 @@
-#include "v3d_buffers.h"
+#include "view3d/v3d_buffers.h"
 
 #include <cstddef>
 
-#include "r15_body.h"
+#include "view3d/r15_body.h"
 
 GlObject v3d_vertex_array(const GlObject& vertices, const GlObject* indices) {
     GlObject array = gl_new(GlKind::VertexArray);

@@ -2,7 +2,7 @@
 // GPU buffers of the 3D view: static vertex and index data, and the vertex layout of V3dVertex.
 #include <cstddef>
 
-#include "gl_object.h"
+#include "gpu/gl_object.h"
 
 // A buffer holding `bytes` of `data`, for vertices or indices.
 GlObject v3d_buffer(const void* data, std::size_t bytes, const char* label);

@@ -1,4 +1,4 @@
-#include "v3d_camera.h"
+#include "view3d/v3d_camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "fx_pipeline.h"
-#include "params.h"
-#include "r15_body.h"
-#include "v3d_camera.h"
+#include "gpu/fx_pipeline.h"
+#include "presets/params.h"
+#include "view3d/r15_body.h"
+#include "view3d/v3d_camera.h"
 
 // The view's pictures at one size. `color` ("v3d color", RGBA8, one sample, top row first)
 // is what callers show or read back; the 4x multisampled colour ("v3d msaa") and depth

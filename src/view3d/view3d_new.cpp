@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "gl_program.h"
-#include "v3d_buffers.h"
-#include "view3d.h"
-#include "view3d_steps.h"
+#include "gpu/gl_program.h"
+#include "view3d/v3d_buffers.h"
+#include "view3d/view3d.h"
+#include "view3d/view3d_steps.h"
 
 extern const char v3d_glsl[];
 

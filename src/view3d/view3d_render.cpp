@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "view3d_steps.h"
+#include "view3d/view3d_steps.h"
 
 namespace {
 

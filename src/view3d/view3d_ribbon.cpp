@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "ribbon.h"
-#include "v3d_buffers.h"
-#include "view3d_steps.h"
+#include "mesh/ribbon.h"
+#include "view3d/v3d_buffers.h"
+#include "view3d/view3d_steps.h"
 
 namespace {
 // The settings with the six drawing-only fields at fixed values, so that comparing two

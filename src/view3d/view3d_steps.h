@@ -1,7 +1,7 @@
 #pragma once
 // The steps view3d_render runs in order, apart so that tests can draw the scene over an
 // effect texture of their own.
-#include "view3d.h"
+#include "view3d/view3d.h"
 
 // Clamps each side to 16..4096 and makes new targets when that size differs from the
 // current one; true when it did.

@@ -1,4 +1,4 @@
-#include "view3d.h"
+#include "view3d/view3d.h"
 
 namespace {
 GlObject multisampled(GLenum format, std::uint32_t width, std::uint32_t height, const char* label) {

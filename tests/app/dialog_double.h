@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
 
 struct DialogDouble {
     struct Shown {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "app.h"
-#include "link_state.h"
-#include "path_utf8.h"
-#include "preset_lookup.h"
-#include "test_env.h"
+#include "app/app.h"
+#include "link/link_state.h"
+#include "platform/path_utf8.h"
+#include "presets/preset_lookup.h"
+#include "support/test_env.h"
 
 inline std::expected<std::shared_ptr<LinkState>, std::string> unbound_link() {
     return std::make_shared<LinkState>();

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "editor_fixture.h"
-#include "file_bytes.h"
-#include "preset_file.h"
+#include "support/file_bytes.h"
+#include "presets/preset_file.h"
 
 namespace {
 

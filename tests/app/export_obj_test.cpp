@@ -10,11 +10,11 @@
 
 #include "dialog_double.h"
 #include "editor_fixture.h"
-#include "file_bytes.h"
-#include "os_error.h"
-#include "ribbon.h"
-#include "ribbon_obj.h"
-#include "ui_driver.h"
+#include "support/file_bytes.h"
+#include "platform/os_error.h"
+#include "mesh/ribbon.h"
+#include "mesh/ribbon_obj.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include <fstream>
 
-#include "builtin_presets.h"
+#include "presets/builtin_presets.h"
 #include "dialog_double.h"
 #include "editor_fixture.h"
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #ifndef _WIN32
 #include "file_size_limit.h"
 #endif
-#include "fx_render.h"
-#include "png_read.h"
-#include "system_error_texts.h"
-#include "ui_driver.h"
+#include "gpu/fx_render.h"
+#include "support/png_read.h"
+#include "support/system_error_texts.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "editor_fixture.h"
-#include "fx_target.h"
-#include "png_write.h"
-#include "read_rgba.h"
-#include "run_program.h"
-#include "ui_driver.h"
-#include "ui_text.h"
-#include "x11_display.h"
+#include "gpu/fx_target.h"
+#include "platform/png_write.h"
+#include "gpu/read_rgba.h"
+#include "support/run_program.h"
+#include "support/ui_driver.h"
+#include "app/ui_text.h"
+#include "support/x11_display.h"
 
 // Last: Xlib's macros (None, Status ...) would clash with the project's names.
 #include <X11/Xlib.h>

@@ -4,7 +4,7 @@
 
 #include "dialog_double.h"
 #include "editor_fixture.h"
-#include "file_choice.h"
+#include "app/file_choice.h"
 
 namespace {
 

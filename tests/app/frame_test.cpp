@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "editor_fixture.h"
-#include "png_read.h"
-#include "ui_driver.h"
+#include "support/png_read.h"
+#include "support/ui_driver.h"
 
 namespace {
 

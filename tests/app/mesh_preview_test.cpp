@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "editor_fixture.h"
-#include "mesh_view_rules.h"
-#include "panels.h"
-#include "preview_rules.h"
-#include "read_rgba.h"
-#include "ui_driver.h"
+#include "app/mesh_view_rules.h"
+#include "app/panels.h"
+#include "app/preview_rules.h"
+#include "gpu/read_rgba.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "editor_fixture.h"
 #include "panel_sections.h"
-#include "ui_driver.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <functional>
 #include <thread>
 
-#include "builtin_presets.h"
-#include "png_write.h"
+#include "presets/builtin_presets.h"
+#include "platform/png_write.h"
 #include "editor_fixture.h"
-#include "file_bytes.h"
-#include "ribbon.h"
-#include "ribbon_obj.h"
-#include "run_program.h"
-#include "ui_driver.h"
-#include "x11_display.h"
+#include "support/file_bytes.h"
+#include "mesh/ribbon.h"
+#include "mesh/ribbon_obj.h"
+#include "support/run_program.h"
+#include "support/ui_driver.h"
+#include "support/x11_display.h"
 
 namespace {
 

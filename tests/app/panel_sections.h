@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui_driver.h"
+#include "support/ui_driver.h"
 
 // One section: its header and the labels of its grid's first column, top to bottom.
 struct DrawnSection {

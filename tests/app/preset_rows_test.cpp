@@ -5,16 +5,16 @@
 
 #include <cstdlib>
 
-#include "builtin_presets.h"
+#include "presets/builtin_presets.h"
 #include "dialog_double.h"
-#include "document_file.h"
+#include "presets/document_file.h"
 #include "editor_fixture.h"
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #ifndef _WIN32
 #include "file_size_limit.h"
 #endif
-#include "preset_file.h"
-#include "ui_driver.h"
+#include "presets/preset_file.h"
+#include "support/ui_driver.h"
 
 namespace {
 

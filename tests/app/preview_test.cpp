@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "editor_fixture.h"
-#include "fx_render.h"
-#include "fx_uniforms.h"
-#include "preview_rules.h"
-#include "read_rgba.h"
-#include "ui_driver.h"
+#include "gpu/fx_render.h"
+#include "gpu/fx_uniforms.h"
+#include "app/preview_rules.h"
+#include "gpu/read_rgba.h"
+#include "support/ui_driver.h"
 
 namespace {
 

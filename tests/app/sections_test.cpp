@@ -10,8 +10,8 @@
 
 #include "editor_fixture.h"
 #include "panel_sections.h"
-#include "section_rules.h"
-#include "ui_driver.h"
+#include "app/section_rules.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // flipbook row with its size label, the Studio area and the status line.
 #include <gtest/gtest.h>
 
-#include "builtin_presets.h"
+#include "presets/builtin_presets.h"
 #include "editor_fixture.h"
-#include "ui_driver.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // plain HTTP client what a click in the panel published.
 #include <gtest/gtest.h>
 
-#include "base64.h"
+#include "platform/base64.h"
 #include "editor_fixture.h"
-#include "fx_render.h"
-#include "json_parse.h"
-#include "link_client.h"
-#include "ui_driver.h"
+#include "gpu/fx_render.h"
+#include "json/json_parse.h"
+#include "selftest/link_client.h"
+#include "support/ui_driver.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <limits>
 #include <mutex>
 
-#include "base64.h"
+#include "platform/base64.h"
 #include "editor_fixture.h"
-#include "fx_render.h"
-#include "json_parse.h"
-#include "mesh_payload.h"
-#include "studio.h"
-#include "ui_driver.h"
+#include "gpu/fx_render.h"
+#include "json/json_parse.h"
+#include "mesh/mesh_payload.h"
+#include "app/studio.h"
+#include "support/ui_driver.h"
 
 namespace {
 

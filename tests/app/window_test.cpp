@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "editor_fixture.h"
-#include "png_read.h"
-#include "png_write.h"
-#include "ui_driver.h"
-#include "run_program.h"
-#include "x11_display.h"
+#include "support/png_read.h"
+#include "platform/png_write.h"
+#include "support/ui_driver.h"
+#include "support/run_program.h"
+#include "support/x11_display.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "fuzz_targets.h"
 #include "mutator.h"
 

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <string>
 
-#include "command_line.h"
-#include "command_line_split.h"
-#include "document_file.h"
-#include "file_bytes.h"
-#include "json_parse.h"
-#include "json_reader.h"
-#include "link_reply.h"
-#include "link_request.h"
-#include "look_json.h"
-#include "preset_file.h"
-#include "studio_payload.h"
+#include "main/command_line.h"
+#include "platform/command_line_split.h"
+#include "presets/document_file.h"
+#include "support/file_bytes.h"
+#include "json/json_parse.h"
+#include "json/json_reader.h"
+#include "link/link_reply.h"
+#include "link/link_request.h"
+#include "presets/look_json.h"
+#include "presets/preset_file.h"
+#include "link/studio_payload.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +62,7 @@ void run_command_line(std::string_view input, const fs::path&) {
         if (end == input.size()) break;
         start = end + 1;
     }
-    (void)find_road(args);
+    (void)find_mode(args);
     for (const std::string& arg : args) {
         (void)parse_whole_u64(arg);
         (void)parse_whole_u32(arg);

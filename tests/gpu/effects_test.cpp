@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "builtin_presets.h"
-#include "gpu_test_support.h"
-#include "gl_program.h"
-#include "png_write.h"
+#include "presets/builtin_presets.h"
+#include "support/gpu_test_support.h"
+#include "gpu/gl_program.h"
+#include "platform/png_write.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "fx_uniforms.h"
+#include "gpu/fx_uniforms.h"
 
 namespace {
 

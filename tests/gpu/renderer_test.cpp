@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
-#include "builtin_presets.h"
-#include "gl_program.h"
-#include "gpu_test_support.h"
+#include "presets/builtin_presets.h"
+#include "gpu/gl_program.h"
+#include "support/gpu_test_support.h"
 
 namespace {
 

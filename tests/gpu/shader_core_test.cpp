@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gl_program.h"
-#include "gpu_test_support.h"
+#include "gpu/gl_program.h"
+#include "support/gpu_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "json_number.h"
+#include "json/json_number.h"
 
 namespace {
 

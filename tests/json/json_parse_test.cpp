@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "json_parse.h"
-#include "json_reader.h"
+#include "json/json_parse.h"
+#include "json/json_reader.h"
 
 namespace {
 

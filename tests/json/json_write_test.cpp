@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "json_value.h"
-#include "json_writer.h"
+#include "json/json_value.h"
+#include "json/json_writer.h"
 
 namespace {
 

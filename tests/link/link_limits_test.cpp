@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "link_server.h"
-#include "link_test_client.h"
+#include "link/link_server.h"
+#include "support/link_test_client.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <functional>
 #include <string>
 
-#include "link_server.h"
-#include "link_test_client.h"
-#include "os_error.h"
-#include "studio_payload.h"
-#include "system_error_texts.h"
+#include "link/link_server.h"
+#include "support/link_test_client.h"
+#include "platform/os_error.h"
+#include "link/studio_payload.h"
+#include "support/system_error_texts.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <chrono>
 
-#include "link_server.h"
-#include "link_test_client.h"
+#include "link/link_server.h"
+#include "support/link_test_client.h"
 #include "probe_process.h"
-#include "system_error_texts.h"
+#include "support/system_error_texts.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "link_test_client.h"
-#include "studio_payload.h"
+#include "support/link_test_client.h"
+#include "link/studio_payload.h"
 
 namespace {
 

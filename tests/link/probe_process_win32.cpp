@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "windows_process.h"
-#include "windows_process_text.h"
+#include "support/windows_process.h"
+#include "support/windows_process_text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base64.h"
-#include "json_value.h"
-#include "studio_payload.h"
+#include "platform/base64.h"
+#include "json/json_value.h"
+#include "link/studio_payload.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "batch_render.h"
-#include "builtin_presets.h"
-#include "file_bytes.h"
-#include "gpu_test_support.h"
-#include "png_read.h"
-#include "run_program.h"
-#include "system_error_texts.h"
+#include "main/batch_render.h"
+#include "presets/builtin_presets.h"
+#include "support/file_bytes.h"
+#include "support/gpu_test_support.h"
+#include "support/png_read.h"
+#include "support/run_program.h"
+#include "support/system_error_texts.h"
 
 namespace fs = std::filesystem;
 

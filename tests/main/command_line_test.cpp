@@ -3,22 +3,22 @@
 #include <cmath>
 #include <limits>
 
-#include "command_line.h"
-#include "command_line_split.h"
+#include "main/command_line.h"
+#include "platform/command_line_split.h"
 
 namespace {
 
-Road road_of(std::vector<std::string> args) { return find_road(args); }
+Mode mode_of(std::vector<std::string> args) { return find_mode(args); }
 
 template <class T>
-T as(const Road& road) {
-    EXPECT_TRUE(std::holds_alternative<T>(road)) << "road index " << road.index();
-    return std::holds_alternative<T>(road) ? std::get<T>(road) : T{};
+T as(const Mode& mode) {
+    EXPECT_TRUE(std::holds_alternative<T>(mode)) << "mode index " << mode.index();
+    return std::holds_alternative<T>(mode) ? std::get<T>(mode) : T{};
 }
 
 TEST(CommandLine, NoArgumentsOpensTheWindow) {
-    EXPECT_FALSE(as<WindowRoad>(road_of({})).shot.has_value());
-    EXPECT_FALSE(as<WindowRoad>(road_of({"--SHEET", "-sheet", "sheet"})).shot.has_value());
+    EXPECT_FALSE(as<WindowMode>(mode_of({})).shot.has_value());
+    EXPECT_FALSE(as<WindowMode>(mode_of({"--SHEET", "-sheet", "sheet"})).shot.has_value());
 }
 
 TEST(CommandLine, LinkProbeSeconds) {
@@ -34,64 +34,64 @@ TEST(CommandLine, LinkProbeSeconds) {
         {{"--link-probe", "18446744073709551616"}, 5},
     };
     for (const auto& [args, seconds] : cases)
-        EXPECT_EQ(as<LinkProbeRoad>(road_of(args)).seconds, seconds) << args.back();
+        EXPECT_EQ(as<LinkProbeMode>(mode_of(args)).seconds, seconds) << args.back();
 }
 
 TEST(CommandLine, SheetValues) {
-    SheetRoad r = as<SheetRoad>(road_of({"--sheet", "Campfire", "out.png", "0x10", "4"}));
+    SheetMode r = as<SheetMode>(mode_of({"--sheet", "Campfire", "out.png", "0x10", "4"}));
     EXPECT_EQ(r.preset, "Campfire");
     EXPECT_EQ(r.output, "out.png");
     EXPECT_EQ(r.cell, 360u);
     EXPECT_EQ(r.grid, 4u);
 
-    r = as<SheetRoad>(road_of({"stray", "--sheet"}));
+    r = as<SheetMode>(mode_of({"stray", "--sheet"}));
     EXPECT_EQ(r.preset, "");
     EXPECT_EQ(r.output, "sheet.png");
     EXPECT_EQ(r.cell, 360u);
     EXPECT_EQ(r.grid, 8u);
 
-    r = as<SheetRoad>(road_of({"--sheet", "", "", "4294967295", "4294967296"}));
+    r = as<SheetMode>(mode_of({"--sheet", "", "", "4294967295", "4294967296"}));
     EXPECT_EQ(r.output, "");  // an empty argument is a value, not a missing one
     EXPECT_EQ(r.cell, 4294967295u);
     EXPECT_EQ(r.grid, 8u);
 }
 
 TEST(CommandLine, MeshShotValues) {
-    MeshShotRoad r = as<MeshShotRoad>(road_of({"--mesh-shot", "Campfire", "m.png", "x", "1.5"}));
+    MeshShotMode r = as<MeshShotMode>(mode_of({"--mesh-shot", "Campfire", "m.png", "x", "1.5"}));
     EXPECT_FALSE(r.shape.has_value());
     EXPECT_EQ(r.time, 1.5f);
 
-    r = as<MeshShotRoad>(road_of({"--mesh-shot", "Campfire", "m.png", "1", "1e0"}));
+    r = as<MeshShotMode>(mode_of({"--mesh-shot", "Campfire", "m.png", "1", "1e0"}));
     EXPECT_EQ(r.shape, 1u);
     EXPECT_EQ(r.time, 1.0f);
 
-    r = as<MeshShotRoad>(road_of({"--mesh-shot", "Campfire"}));
+    r = as<MeshShotMode>(mode_of({"--mesh-shot", "Campfire"}));
     EXPECT_EQ(r.output, "mesh.png");
     EXPECT_FALSE(r.shape.has_value());
     EXPECT_EQ(r.time, 0.6f);
 }
 
 TEST(CommandLine, SearchOrderAndValuesTakenFromAnywhere) {
-    EXPECT_EQ(as<ReelRoad>(road_of({"--sheet", "Campfire", "--reel"})).folder, ".");
-    EXPECT_EQ(as<ReelRoad>(road_of({"--reel", "--sheet"})).folder, "--sheet");
-    EXPECT_EQ(as<SelfTestRoad>(road_of({"--self-test", "--shot"})).folder, "--shot");
-    EXPECT_EQ(as<LinkProbeRoad>(road_of({"--shot", "--self-test", "--link-probe", "3"})).seconds, 3u);
+    EXPECT_EQ(as<ReelMode>(mode_of({"--sheet", "Campfire", "--reel"})).folder, ".");
+    EXPECT_EQ(as<ReelMode>(mode_of({"--reel", "--sheet"})).folder, "--sheet");
+    EXPECT_EQ(as<SelfTestMode>(mode_of({"--self-test", "--shot"})).folder, "--shot");
+    EXPECT_EQ(as<LinkProbeMode>(mode_of({"--shot", "--self-test", "--link-probe", "3"})).seconds, 3u);
     // The first occurrence fixes the values.
-    EXPECT_EQ(as<ReelRoad>(road_of({"--reel", "a", "--reel", "b"})).folder, "a");
+    EXPECT_EQ(as<ReelMode>(mode_of({"--reel", "a", "--reel", "b"})).folder, "a");
 }
 
 TEST(CommandLine, ShotOption) {
-    auto shot = as<WindowRoad>(road_of({"--shot"})).shot;
+    auto shot = as<WindowMode>(mode_of({"--shot"})).shot;
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->preset, "");
     EXPECT_EQ(shot->output, "shot.png");
     EXPECT_EQ(shot->time, 1.0f);
 
-    shot = as<WindowRoad>(road_of({"--shot", "", ""})).shot;
+    shot = as<WindowMode>(mode_of({"--shot", "", ""})).shot;
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->output, "");
 
-    shot = as<WindowRoad>(road_of({"--shot", "Toon Boom", "s.png", "2.5"})).shot;
+    shot = as<WindowMode>(mode_of({"--shot", "Toon Boom", "s.png", "2.5"})).shot;
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->preset, "Toon Boom");
     EXPECT_EQ(shot->time, 2.5f);

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "json_parse.h"
-#include "json_value.h"
-#include "mesh_payload.h"
-#include "ribbon.h"
+#include "json/json_parse.h"
+#include "json/json_value.h"
+#include "mesh/mesh_payload.h"
+#include "mesh/ribbon.h"
 
 namespace {
 

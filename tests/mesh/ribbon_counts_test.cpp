@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ribbon.h"
+#include "mesh/ribbon.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "ribbon.h"
+#include "mesh/ribbon.h"
 #include "ribbon_test_support.h"
 
 namespace {

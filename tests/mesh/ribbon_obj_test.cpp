@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ribbon.h"
-#include "ribbon_obj.h"
+#include "mesh/ribbon.h"
+#include "mesh/ribbon_obj.h"
 
 namespace {
 

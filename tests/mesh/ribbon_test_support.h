@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "ribbon.h"
+#include "mesh/ribbon.h"
 
 struct RibbonLayout {
     std::size_t front = 0;     // front vertex count F

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <set>
 
-#include "atomic_write.h"
-#include "child_process.h"
-#include "file_bytes.h"
+#include "platform/atomic_write.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 

@@ -10,9 +10,9 @@
 #include <future>
 #include <thread>
 
-#include "file_dialog.h"
-#include "run_program.h"
-#include "x11_display.h"
+#include "platform/file_dialog.h"
+#include "support/run_program.h"
+#include "support/x11_display.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "file_dialog.h"
+#include "platform/file_dialog.h"
 
 namespace {
 

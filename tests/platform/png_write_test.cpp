@@ -5,11 +5,11 @@
 #include <fstream>
 #include <random>
 
-#include "child_process.h"
-#include "png_read.h"
-#include "png_write.h"
-#include "run_program.h"
-#include "system_error_texts.h"
+#include "support/child_process.h"
+#include "support/png_read.h"
+#include "platform/png_write.h"
+#include "support/run_program.h"
+#include "support/system_error_texts.h"
 
 namespace {
 

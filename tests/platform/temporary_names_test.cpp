@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <set>
 
-#include "atomic_write.h"
-#include "file_bytes.h"
-#include "process_ids.h"
-#include "temporary_names.h"
+#include "platform/atomic_write.h"
+#include "support/file_bytes.h"
+#include "platform/process_ids.h"
+#include "platform/temporary_names.h"
 
 namespace fs = std::filesystem;
 

@@ -5,11 +5,11 @@
 
 #include <system_error>
 
-#include "command_line_split.h"
-#include "os_error.h"
-#include "path_utf8.h"
-#include "utf8.h"
-#include "windows_process_text.h"
+#include "platform/command_line_split.h"
+#include "platform/os_error.h"
+#include "platform/path_utf8.h"
+#include "platform/utf8.h"
+#include "support/windows_process_text.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 #include <optional>
 #include <sstream>
 
-#include "atomic_write.h"
-#include "builtin_presets.h"
-#include "child_process.h"
-#include "document_file.h"
-#include "file_bytes.h"
-#include "path_utf8.h"
-#include "preset_file.h"
-#include "system_error_texts.h"
-#include "test_env.h"
-#include "text_file.h"
-#include "utf8.h"
+#include "platform/atomic_write.h"
+#include "presets/builtin_presets.h"
+#include "support/child_process.h"
+#include "presets/document_file.h"
+#include "support/file_bytes.h"
+#include "platform/path_utf8.h"
+#include "presets/preset_file.h"
+#include "support/system_error_texts.h"
+#include "support/test_env.h"
+#include "platform/text_file.h"
+#include "platform/utf8.h"
 
 namespace fs = std::filesystem;
 

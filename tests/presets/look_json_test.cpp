@@ -4,11 +4,11 @@
 #include <functional>
 #include <regex>
 
-#include "builtin_presets.h"
-#include "json_parse.h"
-#include "look_fields.h"
-#include "look_json.h"
-#include "preset_file.h"
+#include "presets/builtin_presets.h"
+#include "json/json_parse.h"
+#include "presets/look_fields.h"
+#include "presets/look_json.h"
+#include "presets/preset_file.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <set>
 
-#include "builtin_presets.h"
-#include "file_stem.h"
-#include "params.h"
+#include "presets/builtin_presets.h"
+#include "presets/file_stem.h"
+#include "presets/params.h"
 
 namespace {
 

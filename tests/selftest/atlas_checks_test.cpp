@@ -1,8 +1,8 @@
 // The self-test's measures and checks of a preset's pictures, on small fixtures.
 #include <gtest/gtest.h>
 
-#include "atlas_checks.h"
-#include "fx_render.h"
+#include "selftest/atlas_checks.h"
+#include "gpu/fx_render.h"
 
 namespace {
 

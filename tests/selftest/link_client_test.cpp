@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 
-#include "link_client.h"
-#include "link_test_client.h"
-#include "studio_payload.h"
-#include "system_error_texts.h"
+#include "selftest/link_client.h"
+#include "support/link_test_client.h"
+#include "link/studio_payload.h"
+#include "support/system_error_texts.h"
 
 namespace {
 

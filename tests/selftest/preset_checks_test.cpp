@@ -7,10 +7,10 @@
 #include <fstream>
 #include <set>
 
-#include "builtin_presets.h"
-#include "mesh_checks.h"
-#include "preset_checks.h"
-#include "system_error_texts.h"
+#include "presets/builtin_presets.h"
+#include "selftest/mesh_checks.h"
+#include "selftest/preset_checks.h"
+#include "support/system_error_texts.h"
 
 namespace fs = std::filesystem;
 

@@ -6,17 +6,17 @@
 #include <fstream>
 #include <sstream>
 
-#include "atlas_checks.h"
-#include "builtin_presets.h"
-#include "document_file.h"
-#include "file_stem.h"
-#include "gpu_test_support.h"
-#include "link_client.h"
-#include "link_server.h"
-#include "png_read.h"
-#include "preset_checks.h"
-#include "run_program.h"
-#include "system_error_texts.h"
+#include "selftest/atlas_checks.h"
+#include "presets/builtin_presets.h"
+#include "presets/document_file.h"
+#include "presets/file_stem.h"
+#include "support/gpu_test_support.h"
+#include "selftest/link_client.h"
+#include "link/link_server.h"
+#include "support/png_read.h"
+#include "selftest/preset_checks.h"
+#include "support/run_program.h"
+#include "support/system_error_texts.h"
 
 namespace fs = std::filesystem;
 

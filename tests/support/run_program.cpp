@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "support/run_program.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 
 extern char** environ;
 

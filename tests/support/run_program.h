@@ -38,7 +38,7 @@ private:
 // An environment under which the GPU layer cannot start: EGL finds no driver at all;
 // on Windows, Wine finds no opengl32.dll. Wine 8 takes this from the Unix environment
 // it was started in, not from the block a Windows parent hands its child, so the
-// Windows leg leaves the tests that need it out and checks that road from outside.
+// Windows leg leaves the tests that need it out and checks that case from outside.
 inline const std::vector<std::pair<std::string, std::string>> no_gpu_env = {
 #ifdef _WIN32
     {"WINEDLLOVERRIDES", "opengl32=d"},

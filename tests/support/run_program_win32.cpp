@@ -1,13 +1,13 @@
 // run_program on Windows: CreateProcessW, with both outputs in temporary files.
-#include "run_program.h"
+#include "support/run_program.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
 
-#include "windows_process.h"
-#include "windows_process_text.h"
+#include "support/windows_process.h"
+#include "support/windows_process_text.h"
 
 namespace {
 

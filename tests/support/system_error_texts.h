@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "os_error.h"
+#include "platform/os_error.h"
 
 #ifdef _WIN32
 // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED

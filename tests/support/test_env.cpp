@@ -1,8 +1,8 @@
-#include "test_env.h"
+#include "support/test_env.h"
 
 #ifdef _WIN32
-#include "utf8.h"
-#include "windows_process.h"
+#include "platform/utf8.h"
+#include "support/windows_process.h"
 
 std::optional<std::string> get_env(const std::string& name) {
     const std::wstring key = wide(name);

@@ -1,4 +1,4 @@
-#include "ui_driver.h"
+#include "support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <utility>
 
-#include "gpu_context.h"
-#include "ui_text.h"
-#include "utf8.h"
+#include "gpu/gpu_context.h"
+#include "app/ui_text.h"
+#include "platform/utf8.h"
 
 namespace {
 

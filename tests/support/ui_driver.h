@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame.h"
+#include "app/frame.h"
 
 // One run of text the frame drew: glyphs on one line in one face.
 struct TextRun {

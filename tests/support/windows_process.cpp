@@ -1,7 +1,7 @@
-#include "windows_process.h"
+#include "support/windows_process.h"
 
-#include "utf8.h"
-#include "windows_process_text.h"
+#include "platform/utf8.h"
+#include "support/windows_process_text.h"
 
 std::wstring wide(const std::string& utf8) {
     const std::u16string text = utf16_from_utf8(utf8);

@@ -1,4 +1,4 @@
-#include "windows_process_text.h"
+#include "support/windows_process_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "png_read.h"
-#include "preset_lookup.h"
-#include "run_program.h"
+#include "presets/preset_lookup.h"
+#include "support/run_program.h"
 #include "view3d_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "r15_body.h"
+#include "view3d/r15_body.h"
 
 namespace {
 

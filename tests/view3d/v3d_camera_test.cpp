@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "v3d_camera.h"
+#include "view3d/v3d_camera.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <functional>
 #include <limits>
 
-#include "view3d_steps.h"
+#include "view3d/view3d_steps.h"
 #include "view3d_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "view3d_steps.h"
+#include "view3d/view3d_steps.h"
 #include "view3d_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "gpu_test_support.h"
-#include "view3d.h"
+#include "support/gpu_test_support.h"
+#include "view3d/view3d.h"
 
 inline View3d test_view() {
     test_pipeline();  // makes the context current

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstdio>
 
-#include "fx_pipeline.h"
-#include "fx_render.h"
-#include "gpu_context.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/fx_render.h"
+#include "gpu/gpu_context.h"
 
 inline const FxPipeline& test_pipeline() {
     static auto gpu = init_gpu();

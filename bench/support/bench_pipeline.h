@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fx_pipeline.h"
-#include "gpu_context.h"
+#include "gpu/fx_pipeline.h"
+#include "gpu/gpu_context.h"
 
 inline const FxPipeline& bench_pipeline() {
     static auto gpu = init_gpu();

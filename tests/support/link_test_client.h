@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "link_state.h"
-#include "tcp_socket.h"
+#include "link/link_state.h"
+#include "platform/tcp_socket.h"
 
 // Everything the peer writes until it closes the connection; a reset or a 30-second
 // silence ends the reading too, keeping what arrived.

@@ -1,10 +1,10 @@
-#include "link_test_client.h"
+#include "support/link_test_client.h"
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
-#include "link_server.h"
+#include "link/link_server.h"
 
 std::string read_to_end(const TcpSocket& socket) {
     std::string received;
