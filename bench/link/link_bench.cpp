@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr std::size_t kTextureBytes = 1024 * 1024 * 4;
+constexpr std::size_t texture_bytes = 1024 * 1024 * 4;
 
 const std::vector<std::uint8_t>& texture() {
     static const std::vector<std::uint8_t> pixels = [] {
-        std::vector<std::uint8_t> p(kTextureBytes);
+        std::vector<std::uint8_t> p(texture_bytes);
         std::mt19937 rng(7);
         for (auto& b : p) b = static_cast<std::uint8_t>(rng());
         return p;
@@ -65,7 +65,7 @@ void BM_PublishPayload1024(benchmark::State& state) {
     LinkState link;
     const StudioPayload payload = texture_payload();
     for (auto _ : state) benchmark::DoNotOptimize(publish_payload(link, payload));
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kTextureBytes));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(texture_bytes));
     state.counters["text_bytes"] = double(link.latest->size());
 }
 BENCHMARK(BM_PublishPayload1024)->Unit(benchmark::kMicrosecond);

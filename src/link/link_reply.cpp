@@ -27,7 +27,7 @@ LinkReply json_reply(std::string_view status, std::string body) {
 // The names this machine answers to; anything else may be a web page reaching the link
 // through a rebound domain name.
 bool host_allowed(const std::string& host) {
-    const std::string port = decimal(kLinkPort);
+    const std::string port = decimal(link_port);
     const std::array<std::string, 4> allowed = {"127.0.0.1:" + port, "localhost:" + port, "127.0.0.1",
                                                 "localhost"};
     for (const std::string& name : allowed)

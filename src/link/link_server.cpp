@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kBacklog = 128;
-constexpr std::size_t kRequestLimit = 2048;
-constexpr std::chrono::milliseconds kReceiveTimeout{5000};
-constexpr std::chrono::milliseconds kDrainTime{1000};
+constexpr int backlog = 128;
+constexpr std::size_t request_limit = 2048;
+constexpr std::chrono::milliseconds receive_timeout{5000};
+constexpr std::chrono::milliseconds drain_time{1000};
 
 // Closing with request bytes still unread would reset the connection, and the client
 // could lose the part of the reply it has not read yet. So the sending side is shut
@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kDrainTime{1000};
 // side, for a second at most.
 void finish_connection(const TcpSocket& socket) {
     if (!shutdown_sending(socket)) return;
-    const auto deadline = std::chrono::steady_clock::now() + kDrainTime;
+    const auto deadline = std::chrono::steady_clock::now() + drain_time;
     std::array<char, 4096> dropped;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -35,9 +35,9 @@ void finish_connection(const TcpSocket& socket) {
 }  // namespace
 
 std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
-    auto listener = listen_loopback(kLinkPort, kBacklog);
+    auto listener = listen_loopback(link_port, backlog);
     if (!listener)
-        return std::unexpected("Studio link: port " + std::to_string(kLinkPort) + " is busy (" +
+        return std::unexpected("Studio link: port " + std::to_string(link_port) + " is busy (" +
                                listener.error() + ")");
     auto state = std::make_shared<LinkState>();
     try {
@@ -69,8 +69,8 @@ void run_link_accept_loop(TcpSocket listener, std::shared_ptr<LinkState> state) 
 }
 
 void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state) {
-    if (!set_receive_timeout(socket, kReceiveTimeout)) return;
-    std::array<char, kRequestLimit> buffer{};
+    if (!set_receive_timeout(socket, receive_timeout)) return;
+    std::array<char, request_limit> buffer{};
     const auto received = receive_some(socket, buffer);
     if (!received) return;
     const LinkReply reply = answer_link_request(std::string_view(buffer.data(), *received), *state);

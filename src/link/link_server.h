@@ -10,7 +10,7 @@
 #include "link/link_state.h"
 #include "platform/tcp_socket.h"
 
-inline constexpr std::uint16_t kLinkPort = 7831;
+inline constexpr std::uint16_t link_port = 7831;
 
 // Binds 127.0.0.1:7831 (backlog 128; a port another socket listens on is never shared)
 // and starts the detached accept thread, which runs until the process ends. Returns the

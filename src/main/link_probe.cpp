@@ -10,12 +10,12 @@
 namespace {
 
 // One transparent black pixel: enough for a client to try every field of the payload.
-constexpr std::uint8_t kProbePixel[4] = {0, 0, 0, 0};
+constexpr std::uint8_t probe_pixel[4] = {0, 0, 0, 0};
 
 StudioPayload probe_payload() {
     StudioPayload payload;
     payload.name = "probe";
-    payload.rgba = kProbePixel;
+    payload.rgba = probe_pixel;
     payload.grid = 1;
     payload.fps = 1.0f;
     payload.loop = 1.0f;
@@ -26,9 +26,9 @@ StudioPayload probe_payload() {
 
 // Sleeps in pieces, so that any count of seconds, however large, is served in full.
 void sleep_seconds(std::uint64_t seconds) {
-    constexpr std::uint64_t kPiece = 24 * 60 * 60;
+    constexpr std::uint64_t sleep_piece = 24 * 60 * 60;
     while (seconds > 0) {
-        const std::uint64_t piece = seconds < kPiece ? seconds : kPiece;
+        const std::uint64_t piece = seconds < sleep_piece ? seconds : sleep_piece;
         std::this_thread::sleep_for(std::chrono::seconds(piece));
         seconds -= piece;
     }
@@ -44,7 +44,7 @@ int run_link_probe(std::uint64_t seconds) {
     }
     publish_payload(**link, probe_payload());
     // Flushed at once: a client watching for this line may connect straight away.
-    print_line("serving on 127.0.0.1:" + std::to_string(kLinkPort));
+    print_line("serving on 127.0.0.1:" + std::to_string(link_port));
     sleep_seconds(seconds);
     return 0;
 }

@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::uint8_t kInvalid = 0xFF;
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint8_t not_base64 = 0xFF;
 
 constexpr std::array<std::uint8_t, 256> make_decode_table() {
     std::array<std::uint8_t, 256> table{};
-    table.fill(kInvalid);
-    for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
+    table.fill(not_base64);
+    for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = i;
     return table;
 }
-constexpr std::array<std::uint8_t, 256> kDecode = make_decode_table();
+constexpr std::array<std::uint8_t, 256> decode_table = make_decode_table();
 
 // Two characters for every 12-bit value, so a group of three bytes takes two lookups.
 struct CharPairs {
@@ -29,19 +29,19 @@ struct CharPairs {
 constexpr CharPairs make_char_pairs() {
     CharPairs table{};
     for (int i = 0; i < 4096; ++i) {
-        table.pair[i][0] = kAlphabet[i >> 6];
-        table.pair[i][1] = kAlphabet[i & 63];
+        table.pair[i][0] = alphabet[i >> 6];
+        table.pair[i][1] = alphabet[i & 63];
     }
     return table;
 }
-constexpr CharPairs kPairs = make_char_pairs();
+constexpr CharPairs pairs = make_char_pairs();
 
 // Whole groups of three bytes, four characters each.
 void encode_groups_scalar(const std::uint8_t* in, std::size_t groups, char* out) {
     for (std::size_t g = 0; g < groups; ++g, in += 3, out += 4) {
         const std::uint32_t v = std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
-        std::memcpy(out, kPairs.pair[v >> 12], 2);
-        std::memcpy(out + 2, kPairs.pair[v & 4095], 2);
+        std::memcpy(out, pairs.pair[v >> 12], 2);
+        std::memcpy(out + 2, pairs.pair[v & 4095], 2);
     }
 }
 
@@ -104,9 +104,9 @@ void encode_into(const std::uint8_t* in, std::size_t length, char* out) {
     const std::size_t rest = length - done;
     if (rest == 0) return;
     const std::uint32_t v = std::uint32_t(in[done]) << 16 | (rest == 2 ? std::uint32_t(in[done + 1]) << 8 : 0);
-    out[0] = kAlphabet[v >> 18];
-    out[1] = kAlphabet[(v >> 12) & 63];
-    out[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out[0] = alphabet[v >> 18];
+    out[1] = alphabet[(v >> 12) & 63];
+    out[2] = rest == 2 ? alphabet[(v >> 6) & 63] : '=';
     out[3] = '=';
 }
 
@@ -144,14 +144,14 @@ std::expected<std::vector<std::uint8_t>, std::string> base64_decode(std::string_
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     // Called for a group known to hold a character outside the alphabet.
     auto stranger_from = [&](std::size_t at) {
-        while (kDecode[in[at]] != kInvalid) ++at;
+        while (decode_table[in[at]] != not_base64) ++at;
         return std::unexpected(at_offset("invalid Base64 character", at));
     };
 
     std::size_t at = 0, out = 0;
     for (; at + 4 <= data_chars; at += 4, out += 3) {
-        const std::uint8_t a = kDecode[in[at]], b = kDecode[in[at + 1]], c = kDecode[in[at + 2]],
-                           d = kDecode[in[at + 3]];
+        const std::uint8_t a = decode_table[in[at]], b = decode_table[in[at + 1]], c = decode_table[in[at + 2]],
+                           d = decode_table[in[at + 3]];
         // Indices stay below 64; the marker of a stranger has the top bits set.
         if ((a | b | c | d) & 0xC0) return stranger_from(at);
         const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6 | d;
@@ -162,7 +162,7 @@ std::expected<std::vector<std::uint8_t>, std::string> base64_decode(std::string_
     if (padding == 0) return bytes;
 
     // The last group: two or three characters before the padding.
-    const std::uint8_t a = kDecode[in[at]], b = kDecode[in[at + 1]], c = padding == 1 ? kDecode[in[at + 2]] : 0;
+    const std::uint8_t a = decode_table[in[at]], b = decode_table[in[at + 1]], c = padding == 1 ? decode_table[in[at + 2]] : 0;
     if ((a | b | c) & 0xC0) return stranger_from(at);
     const std::uint32_t v = std::uint32_t(a) << 18 | std::uint32_t(b) << 12 | std::uint32_t(c) << 6;
     // Bits below the last whole byte must be zero, so every byte string has one text.

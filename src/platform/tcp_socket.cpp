@@ -20,8 +20,8 @@ namespace {
 
 #ifdef _WIN32
 using IoLength = int;
-constexpr int kSendFlags = 0;
-constexpr int kShutSend = SD_SEND;
+constexpr int send_flags = 0;
+constexpr int shut_send = SD_SEND;
 
 int last_socket_error() { return WSAGetLastError(); }
 bool interrupted(int) { return false; }
@@ -53,8 +53,8 @@ bool set_timeout_option(SocketHandle h, std::chrono::milliseconds timeout) {
 #else
 using IoLength = std::size_t;
 // A peer that went away must give an error, not SIGPIPE.
-constexpr int kSendFlags = MSG_NOSIGNAL;
-constexpr int kShutSend = SHUT_WR;
+constexpr int send_flags = MSG_NOSIGNAL;
+constexpr int shut_send = SHUT_WR;
 
 int last_socket_error() { return errno; }
 bool interrupted(int code) { return code == EINTR; }
@@ -174,7 +174,7 @@ std::expected<void, std::string> send_all(const TcpSocket& socket, std::string_v
     while (!bytes.empty()) {
         // Winsock takes an int length, so very large texts go out in pieces.
         const std::size_t piece = bytes.size() < (std::size_t(1) << 30) ? bytes.size() : std::size_t(1) << 30;
-        const auto sent = ::send(socket.handle(), bytes.data(), static_cast<IoLength>(piece), kSendFlags);
+        const auto sent = ::send(socket.handle(), bytes.data(), static_cast<IoLength>(piece), send_flags);
         if (sent < 0) {
             const int code = last_socket_error();
             if (interrupted(code)) continue;
@@ -186,6 +186,6 @@ std::expected<void, std::string> send_all(const TcpSocket& socket, std::string_v
 }
 
 std::expected<void, std::string> shutdown_sending(const TcpSocket& socket) {
-    if (::shutdown(socket.handle(), kShutSend) != 0) return std::unexpected(socket_error_text());
+    if (::shutdown(socket.handle(), shut_send) != 0) return std::unexpected(socket_error_text());
     return {};
 }

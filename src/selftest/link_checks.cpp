@@ -61,7 +61,7 @@ void check_link(CheckReport& report, const FxPipeline& fx) {
 
     // The id request goes first, but its line comes after the foreign host's.
     const json::Value id_reply = parsed(link_probe_get("/tavrelin/id"));
-    const auto foreign = link_exchange(kLinkPort, link_get_request("/tavrelin/id", foreign_host));
+    const auto foreign = link_exchange(link_port, link_get_request("/tavrelin/id", foreign_host));
     const std::string foreign_line = reply_first_line(foreign ? *foreign : std::string());
     report.add({foreign_line.starts_with("HTTP/1.1 403"),
                 "link: a page with another Host is refused (" + foreign_line + ")"});

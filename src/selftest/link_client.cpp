@@ -44,7 +44,7 @@ std::string reply_first_line(std::string_view reply) {
 }
 
 std::string link_probe_get(std::string_view path) {
-    const auto reply = link_exchange(kLinkPort, link_get_request(path, "127.0.0.1"));
+    const auto reply = link_exchange(link_port, link_get_request(path, "127.0.0.1"));
     if (!reply) return "ERR " + reply.error();
     return is_valid_utf8(*reply) ? reply_body(*reply) : std::string();
 }

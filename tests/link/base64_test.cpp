@@ -41,13 +41,13 @@ struct KnownPair {
 };
 
 // RFC 4648's test vectors: every padding case.
-const KnownPair kKnown[] = {
+const KnownPair known_pairs[] = {
     {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
     {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
 };
 
 TEST(Base64, KnownTextsBothWays) {
-    for (const auto& [plain, text] : kKnown) {
+    for (const auto& [plain, text] : known_pairs) {
         SCOPED_TRACE(plain);
         EXPECT_EQ(base64_encode(bytes_of(plain)), text);
         auto decoded = base64_decode(text);

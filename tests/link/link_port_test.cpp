@@ -60,7 +60,7 @@ TEST(LinkPort, RefusedAcceptThreadIsAnErrorAndFreesThePort) {
         auto link = start_link_server();
         setrlimit(RLIMIT_AS, &address_space);
         std::string text = link ? "started" : link.error();
-        if (!listen_loopback(kLinkPort, 1)) text += " [port still held]";
+        if (!listen_loopback(link_port, 1)) text += " [port still held]";
         return text;
     });
     EXPECT_EQ(outcome, "Studio link: cannot start its thread (" + os_error_text(EAGAIN) + ")");
@@ -70,11 +70,11 @@ TEST(LinkPort, RefusedAcceptThreadIsAnErrorAndFreesThePort) {
 TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     auto link = start_link_server();
     ASSERT_TRUE(link.has_value()) << link.error();
-    EXPECT_EQ(kLinkPort, 7831);
+    EXPECT_EQ(link_port, 7831);
 
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id", "127.0.0.1:7831")),
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/id", "127.0.0.1:7831")),
               http_reply("200 OK", R"({"id":0})"));
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/latest", "127.0.0.1:7831")),
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/latest", "127.0.0.1:7831")),
               http_reply("404 Not Found", R"({"error":"nothing sent yet"})"));
 
     const std::uint8_t pixels[] = {0, 0, 0, 0};
@@ -82,9 +82,9 @@ TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     p.name = "probe";
     p.rgba = pixels;
     EXPECT_EQ(publish_payload(**link, p), 1u);
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id", "localhost:7831")),
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/id", "localhost:7831")),
               http_reply("200 OK", R"({"id":1})"));
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/latest", "localhost")),
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/latest", "localhost")),
               http_reply("200 OK", *(*link)->latest));
 
     // No address reuse: a second link in the same process cannot share the port.
@@ -92,7 +92,7 @@ TEST(LinkPort, ServesAFreshStateOnPort7831AndHoldsThePort) {
     ASSERT_FALSE(second.has_value());
     EXPECT_EQ(second.error(), "Studio link: port 7831 is busy (" + address_in_use_text() + ")");
     // The first link goes on serving.
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
 }
 
 }  // namespace

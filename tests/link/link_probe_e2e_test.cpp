@@ -10,27 +10,27 @@
 
 namespace {
 
-const char* kServingLine = "serving on 127.0.0.1:7831\n";
-const char* kProbeText =
+const char* serving_line = "serving on 127.0.0.1:7831\n";
+const char* probe_text =
     R"({"additive":true,"fps":1.0,"frames":1,"grid":1,"id":1,"loop":1.0,"name":"probe","rgba":"AAAAAA==","size":1})";
 
 TEST(LinkProbe, ZeroSecondsPrintsItsLineAndEndsAtOnce) {
     ProbeProcess probe = start_tavrelin({"--link-probe", "0"});
     const ProbeOutcome outcome = finish(probe);
     EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(outcome.out, kServingLine);
+    EXPECT_EQ(outcome.out, serving_line);
     EXPECT_EQ(outcome.err, "");
     // The port is free again once the process has ended.
-    EXPECT_TRUE(listen_loopback(kLinkPort, 1).has_value());
+    EXPECT_TRUE(listen_loopback(link_port, 1).has_value());
 }
 
 TEST(LinkProbe, ServesItsPayloadForTheGivenTimeAndASecondProbeIsRefused) {
     const auto start = std::chrono::steady_clock::now();
     ProbeProcess probe = start_tavrelin({"--link-probe", "+2"});
-    ASSERT_EQ(read_output_line(probe), kServingLine);
+    ASSERT_EQ(read_output_line(probe), serving_line);
 
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
-    EXPECT_EQ(http_exchange(kLinkPort, get_request("/tavrelin/latest", "localhost")), http_reply("200 OK", kProbeText));
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
+    EXPECT_EQ(http_exchange(link_port, get_request("/tavrelin/latest", "localhost")), http_reply("200 OK", probe_text));
 
     ProbeProcess second = start_tavrelin({"--link-probe", "0"});
     const ProbeOutcome refused = finish(second);
@@ -48,7 +48,7 @@ TEST(LinkProbe, ServesItsPayloadForTheGivenTimeAndASecondProbeIsRefused) {
     ProbeProcess next = start_tavrelin({"--link-probe", "0"});
     const ProbeOutcome restarted = finish(next);
     EXPECT_EQ(restarted.exit_code, 0) << restarted.err;
-    EXPECT_EQ(restarted.out, kServingLine);
+    EXPECT_EQ(restarted.out, serving_line);
 }
 
 }  // namespace

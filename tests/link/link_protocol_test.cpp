@@ -15,9 +15,9 @@
 
 namespace {
 
-const std::string kUnknownPath = http_reply("404 Not Found", R"({"error":"unknown path"})");
-const std::string kNothingSent = http_reply("404 Not Found", R"({"error":"nothing sent yet"})");
-const std::string kWrongHost = http_reply("403 Forbidden", R"({"error":"wrong host"})");
+const std::string unknown_path = http_reply("404 Not Found", R"({"error":"unknown path"})");
+const std::string nothing_sent = http_reply("404 Not Found", R"({"error":"nothing sent yet"})");
+const std::string wrong_host = http_reply("403 Forbidden", R"({"error":"wrong host"})");
 
 std::string id_reply(std::uint64_t id) { return http_reply("200 OK", R"({"id":)" + std::to_string(id) + "}"); }
 
@@ -33,13 +33,13 @@ StudioPayload small_payload(std::string_view name, std::span<const std::uint8_t>
 }
 
 TEST(LinkProtocol, FixedRepliesCarryTheirExactByteCounts) {
-    EXPECT_EQ(kUnknownPath,
+    EXPECT_EQ(unknown_path,
               "HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\nContent-Length: 24\r\n"
               "Connection: close\r\n\r\n{\"error\":\"unknown path\"}");
-    EXPECT_EQ(kNothingSent,
+    EXPECT_EQ(nothing_sent,
               "HTTP/1.1 404 Not Found\r\nContent-Type: application/json\r\nContent-Length: 28\r\n"
               "Connection: close\r\n\r\n{\"error\":\"nothing sent yet\"}");
-    EXPECT_EQ(kWrongHost,
+    EXPECT_EQ(wrong_host,
               "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nContent-Length: 22\r\n"
               "Connection: close\r\n\r\n{\"error\":\"wrong host\"}");
 }
@@ -47,7 +47,7 @@ TEST(LinkProtocol, FixedRepliesCarryTheirExactByteCounts) {
 TEST(LinkProtocol, IdAndLatestFollowThePublishes) {
     const TestLink link = start_test_link();
     EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(0));
-    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/latest")), kNothingSent);
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/latest")), nothing_sent);
 
     const std::uint8_t pixels[] = {1, 2, 3, 4, 5};
     EXPECT_EQ(publish_payload(*link.state, small_payload("one", pixels)), 1u);
@@ -80,16 +80,16 @@ std::vector<RequestCase> request_cases() {
         {"header name in any case, blanks before the colon", "GET /tavrelin/id HTTP/1.1\r\nhOsT  : 127.0.0.1\r\n\r\n", id},
         {"bare line feeds", "GET /tavrelin/id HTTP/1.1\nHost: localhost\n\n", id},
         {"Unicode blanks around the value", "GET /tavrelin/id HTTP/1.1\r\nHost:\xE3\x80\x80localhost\xC2\xA0\r\n\r\n", id},
-        {"other port", with_host("localhost:80"), kWrongHost},
-        {"IPv6 loopback", with_host("[::1]:7831"), kWrongHost},
-        {"empty value", with_host(""), kWrongHost},
-        {"rebound name", with_host("localhost.evil.example"), kWrongHost},
-        {"longer port", with_host("127.0.0.1:78310"), kWrongHost},
-        {"no Host line", "GET /tavrelin/id HTTP/1.1\r\nAccept: */*\r\n\r\n", kWrongHost},
-        {"a header that only ends in host", "GET /tavrelin/id HTTP/1.1\r\nX-Host: localhost\r\n\r\n", kWrongHost},
-        {"Host without a colon", "GET /tavrelin/id HTTP/1.1\r\nHost localhost\r\n\r\n", kWrongHost},
+        {"other port", with_host("localhost:80"), wrong_host},
+        {"IPv6 loopback", with_host("[::1]:7831"), wrong_host},
+        {"empty value", with_host(""), wrong_host},
+        {"rebound name", with_host("localhost.evil.example"), wrong_host},
+        {"longer port", with_host("127.0.0.1:78310"), wrong_host},
+        {"no Host line", "GET /tavrelin/id HTTP/1.1\r\nAccept: */*\r\n\r\n", wrong_host},
+        {"a header that only ends in host", "GET /tavrelin/id HTTP/1.1\r\nX-Host: localhost\r\n\r\n", wrong_host},
+        {"Host without a colon", "GET /tavrelin/id HTTP/1.1\r\nHost localhost\r\n\r\n", wrong_host},
         {"first Host line allowed", "GET /tavrelin/id HTTP/1.1\r\nHost: localhost\r\nHost: evil.example\r\n\r\n", id},
-        {"first Host line foreign", "GET /tavrelin/id HTTP/1.1\r\nHost: evil.example\r\nHost: localhost\r\n\r\n", kWrongHost},
+        {"first Host line foreign", "GET /tavrelin/id HTTP/1.1\r\nHost: evil.example\r\nHost: localhost\r\n\r\n", wrong_host},
         {"Host line in the body", "GET /tavrelin/id HTTP/1.1\r\nContent-Length: 15\r\n\r\nHost: localhost", id},
         {"foreign Host in the body after an allowed one",
          "GET /tavrelin/id HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nHost: evil.example", id},
@@ -99,15 +99,15 @@ std::vector<RequestCase> request_cases() {
         {"tabs and leading blank lines", "\r\n \tGET\t/tavrelin/id\tHTTP/1.1\r\nHost: localhost\r\n\r\n", id},
         {"no-break space separates words", "GET\xC2\xA0/tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", id},
         // A stray 0x85 byte is not UTF-8 and reads as U+FFFD, not as the NEL blank.
-        {"invalid UTF-8 joins words", "GET\x85/tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", kUnknownPath},
-        {"query string", get_request("/tavrelin/id?x=1"), kUnknownPath},
-        {"path in capitals", get_request("/tavrelin/ID"), kUnknownPath},
-        {"root", get_request("/"), kUnknownPath},
-        {"trailing slash", get_request("/tavrelin/id/"), kUnknownPath},
-        {"single-word first line", "GET\r\nHost: localhost\r\n\r\n", kUnknownPath},
+        {"invalid UTF-8 joins words", "GET\x85/tavrelin/id HTTP/1.1\r\nHost: localhost\r\n\r\n", unknown_path},
+        {"query string", get_request("/tavrelin/id?x=1"), unknown_path},
+        {"path in capitals", get_request("/tavrelin/ID"), unknown_path},
+        {"root", get_request("/"), unknown_path},
+        {"trailing slash", get_request("/tavrelin/id/"), unknown_path},
+        {"single-word first line", "GET\r\nHost: localhost\r\n\r\n", unknown_path},
         {"single-word first line, path on the next", "GET\r\n/tavrelin/id\r\nHost: localhost\r\n\r\n", id},
-        {"nothing but a Host line", "Host: localhost\r\n\r\n", kUnknownPath},
-        {"foreign host asking for unknown path", get_request("/nope", "evil.example"), kWrongHost},
+        {"nothing but a Host line", "Host: localhost\r\n\r\n", unknown_path},
+        {"foreign host asking for unknown path", get_request("/nope", "evil.example"), wrong_host},
     };
 }
 
@@ -135,11 +135,11 @@ TEST(LinkProtocol, RequestsAreCutAt2048Bytes) {
     // The Host value ends on the last byte read: allowed.
     EXPECT_EQ(http_exchange(link.port, request_with_host_ending_at(2048)), id_reply(0));
     // One byte later the value is cut to "localhost:783": refused.
-    EXPECT_EQ(http_exchange(link.port, request_with_host_ending_at(2049)), kWrongHost);
+    EXPECT_EQ(http_exchange(link.port, request_with_host_ending_at(2049)), wrong_host);
     // A Host line wholly past the limit is not seen.
     EXPECT_EQ(http_exchange(link.port, "GET /tavrelin/id HTTP/1.1\r\nX-Pad: " + std::string(2100, 'p') +
                                       "\r\nHost: localhost\r\n\r\n"),
-              kWrongHost);
+              wrong_host);
 }
 
 // The server reads only the first 2048 bytes, but the rest must not cost the client its
@@ -155,7 +155,7 @@ TEST(LinkProtocol, EmptyRequestGetsTheWrongHostReply) {
     auto socket = connect_loopback(link.port);
     ASSERT_TRUE(socket.has_value()) << socket.error();
     ASSERT_TRUE(shutdown_sending(*socket).has_value());
-    EXPECT_EQ(read_to_end(*socket), kWrongHost);
+    EXPECT_EQ(read_to_end(*socket), wrong_host);
 }
 
 // Idle connections are closed without a word once 5 seconds pass, and meanwhile they
@@ -182,12 +182,12 @@ TEST(LinkProtocol, IdleConnectionsCloseSilentlyAfterFiveSeconds) {
 // the one stored under the id it names.
 TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {
     const TestLink link = start_test_link();
-    constexpr int kPublishes = 150;
+    constexpr int publish_count = 150;
     std::map<std::uint64_t, std::string> stored;  // written by the publisher only
     std::atomic<bool> publishing{true};
 
     std::thread publisher([&] {
-        for (int i = 1; i <= kPublishes; ++i) {
+        for (int i = 1; i <= publish_count; ++i) {
             // Sizes differ from publish to publish, so a mixed-up reply cannot pass.
             std::vector<std::uint8_t> pixels(static_cast<std::size_t>(i) * 997, static_cast<std::uint8_t>(i));
             const std::string name = "p" + std::to_string(i);
@@ -198,10 +198,10 @@ TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {
         publishing = false;
     });
 
-    constexpr int kClients = 8;
-    std::vector<std::vector<std::string>> latest_replies(kClients), id_replies(kClients);
+    constexpr int client_count = 8;
+    std::vector<std::vector<std::string>> latest_replies(client_count), id_replies(client_count);
     std::vector<std::thread> clients;
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < client_count; ++c) {
         clients.emplace_back([&, c] {
             while (publishing) {
                 id_replies[c].push_back(http_exchange(link.port, get_request("/tavrelin/id", "localhost")));
@@ -212,9 +212,9 @@ TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {
     publisher.join();
     for (auto& t : clients) t.join();
 
-    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kPublishes));
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(publish_count));
     std::size_t checked = 0;
-    for (int c = 0; c < kClients; ++c) {
+    for (int c = 0; c < client_count; ++c) {
         std::uint64_t last_seen = 0;
         for (const std::string& reply : id_replies[c]) {
             const std::size_t at = reply.find(R"({"id":)");
@@ -225,7 +225,7 @@ TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {
             last_seen = id;
         }
         for (const std::string& reply : latest_replies[c]) {
-            if (reply == kNothingSent) continue;
+            if (reply == nothing_sent) continue;
             const std::size_t at = reply.find(R"("id":)");
             ASSERT_NE(at, std::string::npos) << reply.substr(0, 200);
             const std::uint64_t id = std::stoull(reply.substr(at + 5));

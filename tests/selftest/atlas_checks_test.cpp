@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr std::uint32_t kCell = 256;
-constexpr std::size_t kAtlasBytes = std::size_t(atlas_side) * atlas_side * 4;
+constexpr std::uint32_t cell_side = 256;
+constexpr std::size_t atlas_bytes = std::size_t(atlas_side) * atlas_side * 4;
 
 // An atlas with opaque white colour everywhere and alpha 0, so that only alpha counts.
 RgbaRows blank_atlas() {
-    RgbaRows atlas(kAtlasBytes, 255);
+    RgbaRows atlas(atlas_bytes, 255);
     for (std::size_t i = 3; i < atlas.size(); i += 4) atlas[i] = 0;
     return atlas;
 }
 
 void set_alpha(RgbaRows& atlas, std::uint32_t cell, std::uint32_t x, std::uint32_t y, std::uint8_t alpha) {
-    const std::uint32_t ax = cell % 4 * kCell + x, ay = cell / 4 * kCell + y;
+    const std::uint32_t ax = cell % 4 * cell_side + x, ay = cell / 4 * cell_side + y;
     atlas[(std::size_t(ay) * atlas_side + ax) * 4 + 3] = alpha;
 }
 
@@ -34,19 +34,19 @@ TEST(AtlasMeasures, AlphaSumsAreTakenPerCellInCellOrder) {
     for (std::uint32_t c = 0; c < check_cells; ++c) expected[c] = 3 * (c + 1);
     EXPECT_EQ(alpha_sums(counted_atlas()), expected);
 
-    const RgbaRows opaque(kAtlasBytes, 255);
+    const RgbaRows opaque(atlas_bytes, 255);
     AlphaSums full{};
-    full.fill(std::uint64_t(kCell) * kCell * 255);
+    full.fill(std::uint64_t(cell_side) * cell_side * 255);
     EXPECT_EQ(alpha_sums(opaque), full);
 }
 
 TEST(AtlasMeasures, ShortAtlasCountsMissingBytesAsZero) {
-    RgbaRows atlas(kAtlasBytes / 2, 255);  // the top two rows of cells
+    RgbaRows atlas(atlas_bytes / 2, 255);  // the top two rows of cells
     const AlphaSums sums = alpha_sums(atlas);
     for (std::uint32_t c = 0; c < check_cells; ++c)
-        EXPECT_EQ(sums[c], c < 8 ? std::uint64_t(kCell) * kCell * 255 : 0) << c;
+        EXPECT_EQ(sums[c], c < 8 ? std::uint64_t(cell_side) * cell_side * 255 : 0) << c;
     EXPECT_EQ(edge_alpha(atlas), 255);
-    EXPECT_TRUE(atlas_size_check("Short", RgbaRows(kAtlasBytes)).ok);
+    EXPECT_TRUE(atlas_size_check("Short", RgbaRows(atlas_bytes)).ok);
     EXPECT_FALSE(atlas_size_check("Short", atlas).ok);
     EXPECT_EQ(atlas_size_check("Short", atlas).message, "Short: atlas is 1024 x 1024");
 }

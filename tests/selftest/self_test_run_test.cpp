@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kPresetLines = 19 * 6;
+constexpr std::size_t preset_lines = 19 * 6;
 
 fs::path fresh_path(const std::string& name) {
     const fs::path path = fs::path(TAVRELIN_TEST_OUT) / name;
@@ -61,20 +61,20 @@ std::vector<std::string> preset_line_starts(const std::string& name) {
             name + ": .lumfx round trip ("};
 }
 
-const std::vector<std::string> kLinkLines = {
+const std::vector<std::string> link_lines = {
     "ok   link: a page with another Host is refused (HTTP/1.1 403 Forbidden)",
     R"(ok   link: /tavrelin/id answers 1 ({"id":1}))",
     "ok   link: /tavrelin/latest returns the same 4194304 bytes (got 4194304)",
     "ok   link: grid and size in the payload",
 };
 
-const std::vector<std::string> kRibbonLines = {
+const std::vector<std::string> ribbon_lines = {
     "ok   mesh spiral: 19992 triangles at the most segments (Roblox takes 20000)",
     "ok   mesh ring: 19992 triangles at the most segments (Roblox takes 20000)",
     "ok   mesh curve: 8000 triangles at the most segments (Roblox takes 20000)",
 };
-const std::string kPayloadLine = "ok   mesh: Studio payload 1288 vertices, 1280 triangles, uvs per vertex";
-const std::string kSpiralLine = "ok   mesh: a spiral never gets fewer segments than its turns need";
+const std::string payload_line = "ok   mesh: Studio payload 1288 vertices, 1280 triangles, uvs per vertex";
+const std::string spiral_line = "ok   mesh: a spiral never gets fewer segments than its turns need";
 
 // Cell 0 of the view picture as drawn over `background`, exactly as the atlas draws it.
 RgbaRows first_view_cell(const Params& look, BackgroundMode background) {
@@ -112,12 +112,12 @@ TEST(SelfTestRun, AWorkingSystemPassesEveryCheckAndLeavesItsFiles) {
             EXPECT_TRUE(lines[p * 6 + k].starts_with("ok   " + starts[k])) << lines[p * 6 + k];
         EXPECT_EQ(lines[p * 6 + 5], "ok   " + presets[p].name + ": .lumfx round trip ()");
     }
-    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[kPresetLines + k], kLinkLines[k]);
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[kPresetLines + 4 + k], kRibbonLines[k]);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(lines[preset_lines + k], link_lines[k]);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[preset_lines + 4 + k], ribbon_lines[k]);
     EXPECT_TRUE(lines[121].starts_with("ok   mesh view: the ribbon shows (")) << lines[121];
     EXPECT_TRUE(lines[122].starts_with("ok   mesh view: the R15 is drawn (")) << lines[122];
-    EXPECT_EQ(lines[123], kPayloadLine);
-    EXPECT_EQ(lines[124], kSpiralLine);
+    EXPECT_EQ(lines[123], payload_line);
+    EXPECT_EQ(lines[124], spiral_line);
     EXPECT_EQ(lines[125], "ok   mesh: the ribbon travels in the .lumfx");
 
     // 19 documents, 38 pictures and the ribbon's document.
@@ -168,7 +168,7 @@ TEST(SelfTestRun, AWorkingSystemPassesEveryCheckAndLeavesItsFiles) {
 }
 
 TEST(SelfTestRun, ABusyLinkPortIsOneFailedCheckInPlaceOfFour) {
-    auto holder = listen_loopback(kLinkPort, 1);
+    auto holder = listen_loopback(link_port, 1);
     ASSERT_TRUE(holder.has_value()) << holder.error();
     const fs::path dir = fresh_path("self-test-busy");
     const ProgramResult r = self_test(dir);
@@ -177,8 +177,8 @@ TEST(SelfTestRun, ABusyLinkPortIsOneFailedCheckInPlaceOfFour) {
     const auto lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 124u) << r.out;
     EXPECT_EQ(count_starting(lines, "FAIL "), 1u);
-    EXPECT_EQ(lines[kPresetLines], "FAIL Studio link: port 7831 is busy (" + address_in_use_text() + ")");
-    EXPECT_EQ(lines[kPresetLines + 1], kRibbonLines[0]);
+    EXPECT_EQ(lines[preset_lines], "FAIL Studio link: port 7831 is busy (" + address_in_use_text() + ")");
+    EXPECT_EQ(lines[preset_lines + 1], ribbon_lines[0]);
     EXPECT_EQ(lines.back(), "RESULT FAILED 1");
     EXPECT_EQ(count_ending(dir, ".png"), 38u);
 }
@@ -199,7 +199,7 @@ TEST(SelfTestRun, AFolderThatIsAFileFailsEveryRoundTripAndWritesNoPicture) {
                                         ": " + folder_below_a_file_text() + ")");
         for (std::size_t k = 0; k < 5; ++k) EXPECT_TRUE(lines[p * 6 + k].starts_with("ok   ")) << lines[p * 6 + k];
     }
-    for (std::size_t k = kPresetLines; k < 125; ++k) EXPECT_TRUE(lines[k].starts_with("ok   ")) << lines[k];
+    for (std::size_t k = preset_lines; k < 125; ++k) EXPECT_TRUE(lines[k].starts_with("ok   ")) << lines[k];
     EXPECT_EQ(lines[125], "FAIL mesh: the ribbon travels in the .lumfx");
     EXPECT_EQ(lines[126], "RESULT FAILED 20");
 
