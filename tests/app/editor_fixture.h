@@ -13,6 +13,7 @@
 #include "platform/path_utf8.h"
 #include "presets/preset_lookup.h"
 #include "support/test_env.h"
+#include "support/ui_driver.h"
 
 inline std::expected<std::shared_ptr<LinkState>, std::string> unbound_link() {
     return std::make_shared<LinkState>();
@@ -40,4 +41,24 @@ protected:
 
     std::filesystem::path dir_;
     std::optional<EnvVar> appdata_;
+};
+
+// An editor on the GPU after one frame, so the preview has made its objects, with the clock
+// stopped so that no frame asks for another by itself. The driver's display is `display`
+// points (ui_driver's default unless a suite passes its own).
+class GpuEditorTest : public EditorTest {
+protected:
+    GpuEditorTest() = default;
+    explicit GpuEditorTest(ImVec2 display) : ui_(true, display) {}
+    void SetUp() override {
+        EditorTest::SetUp();
+        app_ = make_app();
+        ASSERT_TRUE(ui_.has_gpu());
+        app_.playing = false;
+        ui_.frame(app_);
+        ASSERT_TRUE(app_.preview_2d);
+    }
+
+    UiDriver ui_{true};
+    App app_;
 };

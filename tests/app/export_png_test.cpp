@@ -24,16 +24,12 @@ namespace fs = std::filesystem;
 constexpr const char* flipbook_button = "Export Flipbook...";
 constexpr const char* still_button = "Export Still...";
 
-class ExportPng : public EditorTest {
+class ExportPng : public GpuEditorTest {
 protected:
-    // An App whose preview has made its GPU objects, paused, with the dialog double in place.
-    App ready_app() {
-        App app = make_app();
-        app.playing = false;
-        ui_.frame(app);
-        EXPECT_TRUE(app.preview_2d);
-        DialogDouble::install(app);
-        return app;
+    // The fixture's App with the dialog double in place.
+    App& ready_app() {
+        DialogDouble::install(app_);
+        return app_;
     }
     void click(App& app, std::string_view label) {
         ui_.frame(app);
@@ -44,21 +40,20 @@ protected:
         DialogDouble::choose(path);
         click(app, button);
     }
-    // The file's pixels as libpng decodes them; fails the test when it is no 1024 x 1024 PNG.
+    // The file's pixels; fails the test (and gives no pixels) when it is no 1024 x 1024 PNG.
     static RgbaRows decoded(const fs::path& path) {
-        const DecodedPng png = read_png_file(path.string());
-        EXPECT_EQ(png.error, "");
-        EXPECT_EQ(png.width, 1024u);
-        EXPECT_EQ(png.height, 1024u);
-        return png.rgba;
+        const auto png = read_png_file(path);
+        EXPECT_TRUE(png) << png.error();
+        if (!png) return {};
+        EXPECT_EQ(png->width, 1024u);
+        EXPECT_EQ(png->height, 1024u);
+        return png->rgba;
     }
     static bool has_transparent_pixel(const RgbaRows& rows) {
         for (std::size_t i = 3; i < rows.size(); i += 4)
             if (rows[i] == 0) return true;
         return false;
     }
-
-    UiDriver ui_{true};
 };
 
 TEST_F(EditorTest, ExportButtonsAreDisabledWithoutAGpu) {
@@ -87,7 +82,7 @@ TEST_F(ExportPng, ButtonsAreEnabledOnceThePreviewHasItsGpuObjects) {
 }
 
 TEST_F(ExportPng, DefaultNamesAndACancelThatChangesNothing) {
-    App app = ready_app();
+    App& app = ready_app();
     app.look = builtin_presets()[0];
     app.look.name = "Toon Boom";
     app.grid = 4;
@@ -111,7 +106,7 @@ TEST_F(ExportPng, DefaultNamesAndACancelThatChangesNothing) {
 }
 
 TEST_F(ExportPng, TheFlipbookIsTheAtlasWithStraightAlphaWhateverThePreviewsGround) {
-    App app = ready_app();
+    App& app = ready_app();
     app.look.loop_len = 2.0f;
     for (const std::uint8_t blend : {1, 2}) {
         app.preview_blend = blend;
@@ -139,7 +134,7 @@ TEST_F(ExportPng, TheStatusGivesTheFrameRateThatPlaysOneLoop) {
         {2, 0.3f, ". In Roblox: FlipbookLayout Grid2x2, FlipbookMode Loop, FlipbookFramerate 13."},  // 13.33
         {1, 2.0f, ""},  // one picture: no flipbook settings
     };
-    App app = ready_app();
+    App& app = ready_app();
     // "Motion" closed: its "Loop (s)" slider would put the short loops into its range
     // before the export reads them, as for a look read from a file and never shown.
     click(app, "Motion");
@@ -155,7 +150,7 @@ TEST_F(ExportPng, TheStatusGivesTheFrameRateThatPlaysOneLoop) {
 }
 
 TEST_F(ExportPng, TheStillIsTheMomentThePreviewShows) {
-    App app = ready_app();
+    App& app = ready_app();
     app.look = builtin_presets()[1];
     app.look.loop_len = 2.0f;
     app.grid = 4;
@@ -184,7 +179,7 @@ TEST_F(ExportPng, TheStillIsTheMomentThePreviewShows) {
 }
 
 TEST_F(ExportPng, EveryDialogStartsInTheFolderOfTheLastChosenFile) {
-    App app = ready_app();
+    App& app = ready_app();
     const fs::path pictures = dir_ / "pictures", docs = dir_ / "docs";
     fs::create_directories(pictures);
     fs::create_directories(docs);
@@ -202,7 +197,7 @@ TEST_F(ExportPng, EveryDialogStartsInTheFolderOfTheLastChosenFile) {
 }
 
 TEST_F(ExportPng, AFailedWriteSaysWhyAndLeavesNoTruncatedPicture) {
-    App app = ready_app();
+    App& app = ready_app();
     const fs::path missing = dir_ / "gone" / "sheet.png";
     export_to(app, flipbook_button, missing);
     EXPECT_EQ(app.status, "Export failed: " + missing.string() + ": " + no_such_folder_text());
@@ -226,7 +221,7 @@ TEST_F(ExportPng, AFailedWriteSaysWhyAndLeavesNoTruncatedPicture) {
 }
 
 TEST_F(ExportPng, ADialogThatCannotOpenShowsWhyAndExportsNothing) {
-    App app = ready_app();
+    App& app = ready_app();
     DialogDouble::fail("the file dialog could not be opened: GTK cannot start");
     click(app, flipbook_button);
     EXPECT_EQ(app.status, "the file dialog could not be opened: GTK cannot start");

@@ -80,15 +80,15 @@ TEST_F(FrameRules, WriteShotMakesTheCaptureOpaqueAndKeepsItsColours) {
     write_shot(ShotCallbackData{path, done, count_wake}, picture);
     EXPECT_TRUE(done->load());
     EXPECT_EQ(wakes, 1);
-    const DecodedPng png = read_png_file(path);
-    ASSERT_EQ(png.error, "");
-    ASSERT_EQ(png.width, 3u);
-    ASSERT_EQ(png.height, 2u);
+    const auto png = read_png_file(path);
+    ASSERT_TRUE(png) << png.error();
+    ASSERT_EQ(png->width, 3u);
+    ASSERT_EQ(png->height, 2u);
     for (std::size_t p = 0; p < 6; ++p) {
-        EXPECT_EQ(png.rgba[p * 4 + 0], picture.rgba[p * 4 + 0]);
-        EXPECT_EQ(png.rgba[p * 4 + 1], 7);
-        EXPECT_EQ(png.rgba[p * 4 + 2], 200);
-        EXPECT_EQ(png.rgba[p * 4 + 3], 255);
+        EXPECT_EQ(png->rgba[p * 4 + 0], picture.rgba[p * 4 + 0]);
+        EXPECT_EQ(png->rgba[p * 4 + 1], 7);
+        EXPECT_EQ(png->rgba[p * 4 + 2], 200);
+        EXPECT_EQ(png->rgba[p * 4 + 3], 255);
     }
 }
 

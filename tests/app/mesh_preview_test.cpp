@@ -96,13 +96,11 @@ struct Camera {
 Camera camera(const App& app) { return {app.view3d->yaw, app.view3d->pitch, app.view3d->distance}; }
 
 // The editor at its own window size (1100 x 760 points), paused, on the Mesh view.
-class MeshPreview : public EditorTest {
+class MeshPreview : public GpuEditorTest {
 protected:
+    MeshPreview() : GpuEditorTest(ImVec2(1100, 760)) {}
     void SetUp() override {
-        EditorTest::SetUp();
-        app_ = make_app();
-        ASSERT_TRUE(ui_.has_gpu());
-        app_.playing = false;
+        GpuEditorTest::SetUp();
         app_.mesh_tab = true;
         ui_.frame(app_);
         ASSERT_TRUE(app_.view3d);
@@ -119,8 +117,6 @@ protected:
         ui_.frame(app_);
     }
 
-    UiDriver ui_{true, ImVec2(1100, 760)};
-    App app_;
 };
 
 TEST_F(MeshPreview, FirstFrameMakesTheViewAndShowsItOnePixelPerPixel) {

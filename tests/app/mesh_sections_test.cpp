@@ -45,7 +45,7 @@ protected:
     TextRun path_value(const char* label) {
         const auto row = find_after(ui_, "Path", label);
         EXPECT_TRUE(row) << label << "\n" << ui_.describe();
-        return *value_beside(ui_, *row);
+        return *ui_.beside(*row);
     }
 
     App app_ = make_app();
@@ -190,8 +190,8 @@ TEST_F(MeshSections, SegmentsAndTheAdditiveSwitchExplainThemselves) {
     EXPECT_TRUE(mesh_settings_eq(app_.look.mesh, expected));
 
     // The checkboxes line up with the sliders above them.
-    const TextRun opacity = *value_beside(ui_, *ui_.find("Opacity"));
-    const TextRun spin = *value_beside(ui_, *ui_.find("Spin (deg/s)"));
+    const TextRun opacity = *ui_.beside("Opacity");
+    const TextRun spin = *ui_.beside("Spin (deg/s)");
     EXPECT_NEAR(opacity.centre().x, spin.centre().x, 1);
     EXPECT_GT(ui_.find("Picture rises along the strip")->min.x, ui_.find("Spin (deg/s)")->max.x);
 }

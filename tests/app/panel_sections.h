@@ -48,13 +48,3 @@ inline std::optional<TextRun> find_after(const UiDriver& ui, std::string_view an
     }
     return std::nullopt;
 }
-
-// The first run right of `label` on its line: a slider's or drag value's number.
-inline std::optional<TextRun> value_beside(const UiDriver& ui, const TextRun& label) {
-    std::optional<TextRun> nearest;
-    for (const TextRun& run : ui.texts()) {
-        if (run.min.x <= label.max.x || std::abs(run.centre().y - label.centre().y) > 4) continue;
-        if (!nearest || run.min.x < nearest->min.x) nearest = run;
-    }
-    return nearest;
-}

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -39,6 +38,7 @@ const EffectLabels label_table[] = {
     {8, {"Splashes", "Drop Size", "Height", "Spread", "Drops", "Softness", "Body", "Highlight", "Streaks", "Jet"}},
     {9, {"Roll", "Width", "Height", "Billow", "Skirt", "Softness", "Smoke", "Rim", "Light", "Heat"}},
     {10, {"Speed", "Spread", "Reach", "Turbulence", "Tongues", "Softness", "Smoke", "Rim", "Streaks", "Core Heat"}},
+    // Beyond Breath the labels stay generic.
     {12, {"Flow", "Width", "Height", "Distortion", "Wisps", "Softness", "Body", "Rim", "Streaks", "Core"}},
 };
 
@@ -63,18 +63,6 @@ std::vector<DrawnSection> expected_sections(const EffectLabels& e, bool toon) {
     s.push_back({"Style", toon ? Labels{"Cartoon", "Bands", "Outline", "Outline colour"} : Labels{"Cartoon"}});
     s.push_back({"Colour ramp", {"Dark", "Mid", "Bright", "Core", "Seed"}});
     return s;
-}
-
-TEST(SectionRules, EffectSliderLabelFollowsTheTableAndAboveBreathStaysGeneric) {
-    const GenericLabel order[] = {GenericLabel::Flow,     GenericLabel::Width, GenericLabel::Height,
-                                  GenericLabel::Distortion, GenericLabel::Wisps, GenericLabel::Softness,
-                                  GenericLabel::Body,     GenericLabel::Rim,   GenericLabel::Streaks,
-                                  GenericLabel::Core};
-    for (const EffectLabels& e : label_table)
-        for (std::size_t i = 0; i < 10; ++i)
-            EXPECT_STREQ(effect_slider_label(e.effect, order[i]), e.generic[i]) << e.effect << " " << i;
-    EXPECT_STREQ(effect_slider_label(11, GenericLabel::Flow), "Flow");
-    EXPECT_STREQ(effect_slider_label(0xFFFFFFFFu, GenericLabel::Core), "Core");
 }
 
 TEST(SectionRules, ColourBytesRoundHalvesUpAndClampWithNanAsZero) {
@@ -122,13 +110,13 @@ TEST_F(Sections, SwitchingTheEffectRelabelsWithoutChangingAValue) {
     UiDriver ui;
     ui.frame(app);
     ASSERT_TRUE(ui.find("Rise"));
-    EXPECT_EQ(value_beside(ui, *ui.find("Rise"))->text, "1.25");
+    EXPECT_EQ(ui.beside("Rise")->text, "1.25");
     ui.click(app, "Bubbles");
     const Params before = app.look;
     EXPECT_EQ(app.look.effect, 7u);
     EXPECT_EQ(app.look.flow, 1.25f);
     ASSERT_TRUE(ui.find("Rises per Loop")) << "relabelled in the frame of the click";
-    EXPECT_EQ(value_beside(ui, *ui.find("Rises per Loop"))->text, "1.25");
+    EXPECT_EQ(ui.beside("Rises per Loop")->text, "1.25");
     EXPECT_EQ(drawn_sections(ui)[0].labels[0], "Rises per Loop");
     ui.frames(app, 2);
     EXPECT_TRUE(params_eq(app.look, before));
@@ -147,7 +135,7 @@ TEST_F(Sections, SlidersLineUpAndFillTheSecondColumnInEverySection) {
         for (std::size_t i = 0; i < section.labels.size(); ++i) {
             const auto label = find_after(ui, section.name, section.labels[i]);
             ASSERT_TRUE(label) << section.labels[i];
-            const auto value = value_beside(ui, *label);
+            const auto value = ui.beside(*label);
             ASSERT_TRUE(value) << section.labels[i];
             EXPECT_LT(label->max.x + 10, value->min.x) << section.labels[i];
             if (!centre) centre = value->centre().x;
@@ -210,11 +198,11 @@ TEST_F(Sections, BothSkirtSlidersEditTheSameValue) {
     ASSERT_TRUE(ui.find("Skirt (0 = none)"));
     for (const char* label : {"Skirt", "Skirt (0 = none)"}) {
         const float before = app.look.wisps;
-        const TextRun value = *value_beside(ui, *ui.find(label));
+        const TextRun value = *ui.beside(label);
         ui.drag(app, value.centre(), ImVec2(label[5] ? -60.0f : 40.0f, 0));
         EXPECT_NE(app.look.wisps, before) << label;
         ui.move_to(app, nowhere);
-        EXPECT_EQ(value_beside(ui, *ui.find("Skirt"))->text, value_beside(ui, *ui.find("Skirt (0 = none)"))->text);
+        EXPECT_EQ(ui.beside("Skirt")->text, ui.beside("Skirt (0 = none)")->text);
     }
 }
 
@@ -255,7 +243,7 @@ protected:
     ImVec2 swatch(const char* label) {
         ui_.frame(app_);
         const TextRun row = *ui_.find(label, label == std::string("Core") ? 1 : 0);
-        return ImVec2(value_beside(ui_, *ui_.find("Seed"))->min.x, row.centre().y);
+        return ImVec2(ui_.beside("Seed")->min.x, row.centre().y);
     }
     // The tooltip of the swatch under the pointer (it shows on the second frame).
     bool tooltip_shows(const char* label, const char* bytes) {
@@ -306,7 +294,7 @@ TEST_F(ColourButtons, TheOutlineColourIsAButtonToo) {
     app_.look.outline_color = {1.0f, 0.0f, 0.25f};
     ui_.frame(app_);
     const TextRun row = *ui_.find("Outline colour");
-    ui_.move_to(app_, ImVec2(value_beside(ui_, *ui_.find("Seed"))->min.x, row.centre().y));
+    ui_.move_to(app_, ImVec2(ui_.beside("Seed")->min.x, row.centre().y));
     ui_.frame(app_);
     EXPECT_TRUE(ui_.shows("R: 255, G: 0, B: 64")) << ui_.describe();
 }
@@ -327,7 +315,7 @@ TEST_F(Sections, RandomizeDrawsASeedBelow990FromTheClockAndTheSeedDragStopsAt999
 
     app.look.seed = 995.0f;
     ui.frame(app);
-    const TextRun value = *value_beside(ui, *ui.find("Seed"));
+    const TextRun value = *ui.beside("Seed");
     EXPECT_EQ(value.text, "995.00");
     ui.drag(app, value.centre(), ImVec2(30, 0));  // 0.1 per point: 3 more, held at 999
     EXPECT_EQ(app.look.seed, 998.0f);

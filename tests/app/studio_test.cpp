@@ -45,16 +45,8 @@ std::vector<std::uint8_t> decoded_rgba(const json::Object& payload) {
 
 // Every test runs on the GPU with the preview's objects made (one frame) and the clock
 // stopped, so that no frame asks for another unless Live does.
-class Studio : public EditorTest {
+class Studio : public GpuEditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        app_ = make_app();
-        ASSERT_TRUE(ui_.has_gpu());
-        app_.playing = false;
-        ui_.frame(app_);
-        ASSERT_TRUE(app_.preview_2d);
-    }
 
     LinkState& link() { return **app_.studio_link; }
     std::uint64_t sends() { return link().last_id; }
@@ -67,8 +59,6 @@ protected:
         return frame;
     }
 
-    UiDriver ui_{true};
-    App app_;
     const EditorClock::time_point t0_ = EditorClock::now();
 };
 

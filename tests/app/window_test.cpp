@@ -37,7 +37,7 @@ protected:
     fs::path dir_;
 };
 
-std::uint8_t channel(const DecodedPng& png, std::uint32_t x, std::uint32_t y, int c) {
+std::uint8_t channel(const RgbaPicture& png, std::uint32_t x, std::uint32_t y, int c) {
     return png.rgba[(std::size_t(y) * png.width + x) * 4 + std::size_t(c)];
 }
 
@@ -45,23 +45,23 @@ TEST_F(RealWindow, ShotWritesAnOpaqueCaptureOfPanelAndPreviewAndCloses) {
     const fs::path shot = dir_ / "s.png";
     const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Toon Boom", shot.string(), "1.0"}, env());
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const DecodedPng png = read_png_file(shot.string());
-    ASSERT_EQ(png.error, "");
-    ASSERT_EQ(png.width, 1440u);
-    ASSERT_EQ(png.height, 900u);
-    for (std::size_t i = 3; i < png.rgba.size(); i += 4) ASSERT_EQ(png.rgba[i], 255) << "opaque";
+    const auto png = read_png_file(shot);
+    ASSERT_TRUE(png) << png.error();
+    ASSERT_EQ(png->width, 1440u);
+    ASSERT_EQ(png->height, 900u);
+    for (std::size_t i = 3; i < png->rgba.size(); i += 4) ASSERT_EQ(png->rgba[i], 255) << "opaque";
 
     // The right 330 points are the panel. Its controls carry the editor's warm accent and
     // the look's own colours, but its 10-point margin is flat ground from top to bottom.
     const std::uint32_t panel_left = 1440 - 330;
     const auto warm_at = [&](std::uint32_t x, std::uint32_t y) {
-        return channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+        return channel(*png, x, y, 0) > 180 && channel(*png, x, y, 2) + 60 < channel(*png, x, y, 0);
     };
     std::size_t margin_ground = 0, margin_pixels = 0, warm_in_margin = 0;
-    const std::uint8_t ground = channel(png, panel_left + 5, 895, 0);
+    const std::uint8_t ground = channel(*png, panel_left + 5, 895, 0);
     for (std::uint32_t y = 0; y < 900; ++y)
         for (std::uint32_t x = panel_left + 2; x < panel_left + 9; ++x, ++margin_pixels) {
-            margin_ground += channel(png, x, y, 0) == ground;
+            margin_ground += channel(*png, x, y, 0) == ground;
             warm_in_margin += warm_at(x, y);
         }
     EXPECT_GT(double(margin_ground) / double(margin_pixels), 0.95);
@@ -272,13 +272,13 @@ TEST_F(RealWindow, WithoutACoreContextThePanelStillOpensAndThePreviewAsksForAGpu
     const fs::path shot = dir_ / "legacy.png";
     const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Campfire", shot.string()}, legacy);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const DecodedPng png = read_png_file(shot.string());
-    ASSERT_EQ(png.error, "");
-    EXPECT_EQ(png.width, 1440u);
+    const auto png = read_png_file(shot);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png->width, 1440u);
     std::size_t warm = 0;  // no effect is drawn left of the panel (whose controls are warm)
-    for (std::uint32_t y = 0; y < png.height; ++y)
-        for (std::uint32_t x = 0; x < png.width - 330; ++x)
-            warm += channel(png, x, y, 0) > 180 && channel(png, x, y, 2) + 60 < channel(png, x, y, 0);
+    for (std::uint32_t y = 0; y < png->height; ++y)
+        for (std::uint32_t x = 0; x < png->width - 330; ++x)
+            warm += channel(*png, x, y, 0) > 180 && channel(*png, x, y, 2) + 60 < channel(*png, x, y, 0);
     EXPECT_LT(warm, 200u);
 }
 

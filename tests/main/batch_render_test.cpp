@@ -41,17 +41,17 @@ TEST(Sheet, DefaultCampfireSheet) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "Campfire: 64 frames, 360 px, loop 2 s\n");
     EXPECT_EQ(r.err, "");
-    const DecodedPng png = read_png_file(file);
-    ASSERT_EQ(png.error, "");
-    ASSERT_EQ(png.width, 2880u);
-    ASSERT_EQ(png.height, 2880u);
+    const auto png = read_png_file(file);
+    ASSERT_TRUE(png) << png.error();
+    ASSERT_EQ(png->width, 2880u);
+    ASSERT_EQ(png->height, 2880u);
     for (std::uint32_t cell = 0; cell < 64; ++cell) {
         const std::uint32_t x0 = (cell % 8) * 360, y0 = (cell / 8) * 360;
         // Opaque, the ground at the cell's corner, a flame inside.
-        EXPECT_EQ(pixel_at(png.rgba, 2880, x0, y0), ground) << cell;
-        EXPECT_NE(pixel_at(png.rgba, 2880, x0 + 180, y0 + 220), ground) << cell;
+        EXPECT_EQ(pixel_at(png->rgba, 2880, x0, y0), ground) << cell;
+        EXPECT_NE(pixel_at(png->rgba, 2880, x0 + 180, y0 + 220), ground) << cell;
     }
-    for (std::size_t i = 3; i < png.rgba.size(); i += 4) ASSERT_EQ(png.rgba[i], 255);
+    for (std::size_t i = 3; i < png->rgba.size(); i += 4) ASSERT_EQ(png->rgba[i], 255);
 }
 
 TEST(Sheet, FrameZeroIsTheTopLeftCellAtTimeZero) {
@@ -61,8 +61,9 @@ TEST(Sheet, FrameZeroIsTheTopLeftCellAtTimeZero) {
     const ProgramResult r = tavrelin({"--sheet", "Triple Slash", file, "96", "2"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "Triple Slash: 4 frames, 96 px, loop 0.7 s\n");
-    const DecodedPng png = read_png_file(file);
-    ASSERT_EQ(png.width, 192u);
+    const auto png = read_png_file(file);
+    ASSERT_TRUE(png) << png.error();
+    ASSERT_EQ(png->width, 192u);
 
     const FxPipeline& pipeline = test_pipeline();
     Params look = builtin_presets()[10];
@@ -76,7 +77,7 @@ TEST(Sheet, FrameZeroIsTheTopLeftCellAtTimeZero) {
         for (std::uint32_t y = 0; y < 96; ++y)
             for (std::uint32_t x = 0; x < 96; ++x)
                 for (int c = 0; c < 4; ++c)
-                    worst = std::max(worst, std::abs(int(pixel_at(png.rgba, 192, (j % 2) * 96 + x, (j / 2) * 96 + y)[c]) -
+                    worst = std::max(worst, std::abs(int(pixel_at(png->rgba, 192, (j % 2) * 96 + x, (j / 2) * 96 + y)[c]) -
                                                      int(pixel_at(expected, 96, x, y)[c])));
         EXPECT_LE(worst, 1) << "frame " << j;
     }
@@ -89,7 +90,7 @@ TEST(Sheet, OneCellAndShortLoops) {
     const ProgramResult r = tavrelin({"--sheet", "Crescent Strike", file, "256", "1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, "Crescent Strike: 1 frames, 256 px, loop 0.5 s\n");
-    EXPECT_EQ(read_png_file(file).width, 256u);
+    EXPECT_EQ(read_png_file(file).value().width, 256u);
 }
 
 TEST(Sheet, RefusalsComeBeforeAnyGpuWork) {
@@ -199,7 +200,7 @@ TEST(BatchModes, FailedWritesLeaveNoHalfWrittenPictures) {
 #endif
 
 // The reel's tile k of a frame equals the preset drawn alone at that time.
-void expect_tiles(const DecodedPng& frame, const ReelGroup& group, float time) {
+void expect_tiles(const RgbaPicture& frame, const ReelGroup& group, float time) {
     const FxPipeline& pipeline = test_pipeline();
     const auto presets = builtin_presets();
     for (std::size_t k = 0; k < 3; ++k) {
@@ -243,20 +244,20 @@ TEST(Reel, ThreeHundredSixtyFramesIntoANewNestedFolder) {
     for (int frame : {0, 1, 89, 90, 179, 180, 270, 359}) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.png", frame);
-        const DecodedPng png = read_png_file((fs::path(folder) / name).string());
-        ASSERT_EQ(png.error, "") << name;
-        ASSERT_EQ(png.width, 1280u);
-        ASSERT_EQ(png.height, 720u);
+        const auto png = read_png_file(fs::path(folder) / name);
+        ASSERT_TRUE(png) << png.error() << name;
+        ASSERT_EQ(png->width, 1280u);
+        ASSERT_EQ(png->height, 720u);
         for (std::uint32_t y = 0; y < 720; ++y)
             for (std::uint32_t x = 0; x < 1280; ++x) {
-                const Rgba p = pixel_at(png.rgba, 1280, x, y);
+                const Rgba p = pixel_at(png->rgba, 1280, x, y);
                 ASSERT_EQ(p[3], 255) << name << " " << x << "," << y;
                 if (outside_tiles(x, y)) {
                     ASSERT_EQ(p, ground) << name << " " << x << "," << y;
                 }
             }
-        if (frame == 90) expect_tiles(png, reel_groups[1], 0.0f);
-        if (frame == 359) expect_tiles(png, reel_groups[3], 89.0f / 30.0f);
+        if (frame == 90) expect_tiles(*png, reel_groups[1], 0.0f);
+        if (frame == 359) expect_tiles(*png, reel_groups[3], 89.0f / 30.0f);
     }
 }
 

@@ -57,11 +57,11 @@ void save(const std::string& path, const std::string& bytes) {
 // libpng reads the file as a width x height picture of exactly these pixels.
 void expect_file_holds(const std::string& file, std::uint32_t w, std::uint32_t h,
                        const std::vector<std::uint8_t>& rgba) {
-    const DecodedPng png = read_png_file(file);
-    ASSERT_EQ(png.error, "");
-    EXPECT_EQ(png.width, w);
-    EXPECT_EQ(png.height, h);
-    EXPECT_EQ(png.rgba, rgba);
+    const auto png = read_png_file(file);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png->width, w);
+    EXPECT_EQ(png->height, h);
+    EXPECT_EQ(png->rgba, rgba);
 }
 
 TEST(PngWrite, RoundTripsEveryByteTopRowFirst) {
@@ -175,9 +175,9 @@ TEST(PngWrite, FailedWriteKeepsThePreviousPicture) {
         return written ? std::string("written") : written.error();
     });
     EXPECT_EQ(child.report, file + ": File too large (os error 27)") << describe(child);
-    const DecodedPng png = read_png_file(file);
-    EXPECT_EQ(png.error, "");
-    EXPECT_EQ(png.rgba, old_rgba);
+    const auto png = read_png_file(file);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png->rgba, old_rgba);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 #endif

@@ -142,28 +142,28 @@ TEST(SelfTestRun, AWorkingSystemPassesEveryCheckAndLeavesItsFiles) {
         EXPECT_TRUE(params_eq(*document, look)) << look.name;
 
         // The straight-alpha atlas is what the lines measured.
-        const DecodedPng atlas = read_png_file((dir / (stem + "_4x4.png")).string());
-        ASSERT_EQ(atlas.error, "") << stem;
-        ASSERT_EQ(atlas.width, atlas_side);
-        ASSERT_EQ(atlas.height, atlas_side);
-        const AlphaSums sums = alpha_sums(atlas.rgba);
+        const auto atlas = read_png_file(dir / (stem + "_4x4.png"));
+        ASSERT_TRUE(atlas) << atlas.error() << stem;
+        ASSERT_EQ(atlas->width, atlas_side);
+        ASSERT_EQ(atlas->height, atlas_side);
+        const AlphaSums sums = alpha_sums(atlas->rgba);
         const std::string sum_list = "[" + std::to_string(sums[0]) + ", " + std::to_string(sums[1]) + ", " +
                                      std::to_string(sums[2]) + ", " + std::to_string(sums[3]) + "])";
         EXPECT_TRUE(lines[p * 6 + 1].ends_with(sum_list)) << lines[p * 6 + 1];
-        EXPECT_TRUE(lines[p * 6 + 3].ends_with("(max edge alpha " + std::to_string(edge_alpha(atlas.rgba)) + ")"))
+        EXPECT_TRUE(lines[p * 6 + 3].ends_with("(max edge alpha " + std::to_string(edge_alpha(atlas->rgba)) + ")"))
             << lines[p * 6 + 3];
 
         // The view picture stands on the ground the preview would use, not the other one.
-        const DecodedPng view = read_png_file((dir / (stem + "_view.png")).string());
-        ASSERT_EQ(view.error, "") << stem;
-        ASSERT_EQ(view.width, atlas_side);
+        const auto view = read_png_file(dir / (stem + "_view.png"));
+        ASSERT_TRUE(view) << view.error() << stem;
+        ASSERT_EQ(view->width, atlas_side);
         const BackgroundMode chosen = view_background(look);
         const BackgroundMode other =
             chosen == BackgroundMode::Normal ? BackgroundMode::Additive : BackgroundMode::Normal;
-        const RgbaRows cell = first_cell_of(view.rgba);
+        const RgbaRows cell = first_cell_of(view->rgba);
         EXPECT_EQ(max_byte_difference(cell, first_view_cell(look, chosen)), 0) << look.name;
         EXPECT_GT(max_byte_difference(cell, first_view_cell(look, other)), 0) << look.name;
-        for (std::size_t i = 3; i < view.rgba.size(); i += 4) ASSERT_EQ(view.rgba[i], 255) << look.name;
+        for (std::size_t i = 3; i < view->rgba.size(); i += 4) ASSERT_EQ(view->rgba[i], 255) << look.name;
     }
 }
 

@@ -1,14 +1,10 @@
 #pragma once
-// Test helper: decodes a PNG file into 8-bit RGBA rows (top row first).
-#include <cstdint>
+// Test helper: a PNG file as RGBA rows, read whole and decoded by the program's own decoder.
+#include <expected>
+#include <filesystem>
 #include <string>
-#include <vector>
 
-struct DecodedPng {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;  // empty when the file could not be read
-    std::string error;
-};
+#include "platform/png_decode.h"
 
-DecodedPng read_png_file(const std::string& path);
+// The error names the path, then the decoder's description (or that nothing could be read).
+std::expected<RgbaPicture, std::string> read_png_file(const std::filesystem::path& path);

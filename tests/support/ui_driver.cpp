@@ -153,10 +153,13 @@ int UiDriver::count(std::string_view label) const {
 
 std::optional<TextRun> UiDriver::beside(std::string_view label) const {
     const auto anchor = find(label);
-    if (!anchor) return std::nullopt;
+    return anchor ? beside(*anchor) : std::nullopt;
+}
+
+std::optional<TextRun> UiDriver::beside(const TextRun& anchor) const {
     std::optional<TextRun> nearest;
     for (const TextRun& run : texts_) {
-        if (run.min.x <= anchor->max.x || std::abs(run.centre().y - anchor->centre().y) > 4) continue;
+        if (run.min.x <= anchor.max.x || std::abs(run.centre().y - anchor.centre().y) > 4) continue;
         if (!nearest || run.min.x < nearest->min.x) nearest = run;
     }
     return nearest;

@@ -48,6 +48,8 @@ public:
     int count(std::string_view label) const;
     // The first run right of `label` on the same line (a slider's value, a box's face).
     std::optional<TextRun> beside(std::string_view label) const;
+    // The same beside a run already found (one of several rows of the same label).
+    std::optional<TextRun> beside(const TextRun& anchor) const;
     // The texts of the runs from the one reading `first` up to (excluding) `last`.
     std::vector<std::string> texts_between(std::string_view first, std::string_view last) const;
 

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "png_read.h"
+#include "support/png_read.h"
 #include "presets/preset_lookup.h"
 #include "support/run_program.h"
 #include "view3d_test_support.h"
@@ -38,8 +38,8 @@ TEST_F(MeshShot, CampfireWritesTheDefaultRibbonAt960By720) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "Campfire: 1280 triangles\n");
     EXPECT_EQ(run.err, "");
-    const auto picture = read_png(file);
-    ASSERT_TRUE(picture.has_value());
+    const auto picture = read_png_file(file);
+    ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture->width, 960u);
     EXPECT_EQ(picture->height, 720u);
     EXPECT_EQ(max_byte_difference(picture->rgba, view_picture(*find_builtin_preset("Campfire"))), 0);
@@ -56,8 +56,8 @@ TEST_F(MeshShot, ShapeReplacesTheRibbonKindAndUnknownKindsAreSpirals) {
     ASSERT_EQ(nine_run.exit_code, 0) << nine_run.err;
     EXPECT_EQ(nine_run.out, "Campfire: 1280 triangles\n");
 
-    const auto spiral_picture = read_png(spiral), curve_picture = read_png(curve),
-               nine_picture = read_png(nine);
+    const auto spiral_picture = read_png_file(spiral), curve_picture = read_png_file(curve),
+               nine_picture = read_png_file(nine);
     ASSERT_TRUE(spiral_picture && curve_picture && nine_picture);
     Params look = *find_builtin_preset("Campfire");
     look.mesh.kind = 2;
