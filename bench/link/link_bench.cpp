@@ -78,7 +78,7 @@ std::uint16_t serving_port() {
         const std::uint16_t p = *local_port(*listener);
         auto state = std::make_shared<LinkState>();
         publish_payload(*state, texture_payload());
-        std::thread(run_link_accept_loop, std::move(*listener), state).detach();
+        std::thread(run_link_accept_loop, std::move(*listener), state, LinkLimits{}).detach();
         return p;
     }();
     return port;

@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 
@@ -32,6 +34,36 @@ void finish_connection(const TcpSocket& socket) {
     }
 }
 
+using Places = std::counting_semaphore<>;
+
+// Accepts one connection and starts its thread, which gives its place back once the
+// connection is closed. False when no thread took the place.
+bool serve_next_connection(const TcpSocket& listener, const std::shared_ptr<LinkState>& state,
+                           const std::shared_ptr<Places>& places, std::chrono::milliseconds send_timeout) {
+    auto accepted = accept_connection(listener);
+    if (!accepted) {
+        // Mostly out of descriptors: give the open connections a moment to end
+        // instead of spinning on the same failure.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
+    }
+    if (!accepted->peer_is_ip) return false;  // closed as it goes out of scope
+    try {
+        std::thread(
+            [places, send_timeout](TcpSocket socket, std::shared_ptr<LinkState> state) {
+                serve_link_connection(std::move(socket), std::move(state), send_timeout);
+                places->release();  // the socket is closed by now
+            },
+            std::move(accepted->socket), state)
+            .detach();
+        return true;
+    } catch (const std::exception&) {
+        // No thread to be had: the socket went down with the thread's arguments, or
+        // still sits in `accepted` and closes with it.
+        return false;
+    }
+}
+
 }  // namespace
 
 std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
@@ -41,7 +73,7 @@ std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
                                listener.error() + ")");
     auto state = std::make_shared<LinkState>();
     try {
-        std::thread(run_link_accept_loop, std::move(*listener), state).detach();
+        std::thread(run_link_accept_loop, std::move(*listener), state, LinkLimits{}).detach();
     } catch (const std::system_error& e) {
         // The listener closed with the thread's arguments: nothing runs, as with a busy port.
         return std::unexpected("Studio link: cannot start its thread (" + error_code_text(e.code()) + ")");
@@ -49,31 +81,24 @@ std::expected<std::shared_ptr<LinkState>, std::string> start_link_server() {
     return state;
 }
 
-void run_link_accept_loop(TcpSocket listener, std::shared_ptr<LinkState> state) {
+void run_link_accept_loop(TcpSocket listener, std::shared_ptr<LinkState> state, LinkLimits limits) {
+    // Shared with the connection threads, which give their places back as they end.
+    const auto places = std::make_shared<Places>(limits.connections);
     for (;;) {
-        auto accepted = accept_connection(listener);
-        if (!accepted) {
-            // Mostly out of descriptors: give the open connections a moment to end
-            // instead of spinning on the same failure.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (!accepted->peer_is_ip) continue;  // closed as it goes out of scope
-        try {
-            std::thread(serve_link_connection, std::move(accepted->socket), state).detach();
-        } catch (const std::exception&) {
-            // No thread to be had: the socket went down with the thread's arguments, or
-            // still sits in `accepted` and closes with it.
-        }
+        // A place first: until one frees, new connections wait in the listen queue,
+        // which costs this process neither a thread nor a descriptor.
+        places->acquire();
+        if (!serve_next_connection(listener, state, places, limits.send_timeout)) places->release();
     }
 }
 
-void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state) {
-    if (!set_receive_timeout(socket, receive_timeout)) return;
+void serve_link_connection(TcpSocket socket, std::shared_ptr<LinkState> state,
+                           std::chrono::milliseconds send_timeout) {
+    if (!set_receive_timeout(socket, receive_timeout) || !set_send_timeout(socket, send_timeout)) return;
     std::array<char, request_limit> buffer{};
     const auto received = receive_some(socket, buffer);
     if (!received) return;
     const LinkReply reply = answer_link_request(std::string_view(buffer.data(), *received), *state);
-    if (send_all(socket, reply.header)) (void)send_all(socket, *reply.body);
-    finish_connection(socket);
+    // A client that stopped reading gains nothing from a graceful close: drop it now.
+    if (send_all(socket, reply.header) && send_all(socket, *reply.body)) finish_connection(socket);
 }

@@ -1,5 +1,6 @@
 #include "platform/tcp_socket.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/os_error.h"
@@ -45,9 +46,9 @@ SocketHandle accept_handle(SocketHandle listener, sockaddr* peer, socklen_t* len
 }
 // No address reuse here: on Windows it would let a second socket share the port.
 bool allow_rebinding(SocketHandle) { return true; }
-bool set_timeout_option(SocketHandle h, std::chrono::milliseconds timeout) {
+bool set_timeout_option(SocketHandle h, int option, std::chrono::milliseconds timeout) {
     const DWORD ms = static_cast<DWORD>(timeout.count());
-    return ::setsockopt(static_cast<SOCKET>(h), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms),
+    return ::setsockopt(static_cast<SOCKET>(h), SOL_SOCKET, option, reinterpret_cast<const char*>(&ms),
                         sizeof ms) == 0;
 }
 #else
@@ -73,13 +74,15 @@ bool allow_rebinding(SocketHandle h) {
     const int on = 1;
     return ::setsockopt(h, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0;
 }
-bool set_timeout_option(SocketHandle h, std::chrono::milliseconds timeout) {
+bool set_timeout_option(SocketHandle h, int option, std::chrono::milliseconds timeout) {
     timeval tv{};
     tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
     tv.tv_usec = static_cast<suseconds_t>(timeout.count() % 1000 * 1000);
-    return ::setsockopt(h, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+    return ::setsockopt(h, SOL_SOCKET, option, &tv, sizeof tv) == 0;
 }
 #endif
+
+constexpr std::size_t send_piece = 64 * 1024;
 
 std::string socket_error_text() { return os_error_text(last_socket_error()); }
 
@@ -156,7 +159,12 @@ std::expected<TcpSocket, std::string> connect_loopback(std::uint16_t port) {
 
 std::expected<void, std::string> set_receive_timeout(const TcpSocket& socket,
                                                      std::chrono::milliseconds timeout) {
-    if (!set_timeout_option(socket.handle(), timeout)) return std::unexpected(socket_error_text());
+    if (!set_timeout_option(socket.handle(), SO_RCVTIMEO, timeout)) return std::unexpected(socket_error_text());
+    return {};
+}
+
+std::expected<void, std::string> set_send_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout) {
+    if (!set_timeout_option(socket.handle(), SO_SNDTIMEO, timeout)) return std::unexpected(socket_error_text());
     return {};
 }
 
@@ -172,8 +180,9 @@ std::expected<std::size_t, std::string> receive_some(const TcpSocket& socket, st
 
 std::expected<void, std::string> send_all(const TcpSocket& socket, std::string_view bytes) {
     while (!bytes.empty()) {
-        // Winsock takes an int length, so very large texts go out in pieces.
-        const std::size_t piece = bytes.size() < (std::size_t(1) << 30) ? bytes.size() : std::size_t(1) << 30;
+        // Small pieces, so that a send time-out measures a stall rather than the time a
+        // whole large text takes: Winsock times out a send that has not finished.
+        const std::size_t piece = std::min(bytes.size(), send_piece);
         const auto sent = ::send(socket.handle(), bytes.data(), static_cast<IoLength>(piece), send_flags);
         if (sent < 0) {
             const int code = last_socket_error();

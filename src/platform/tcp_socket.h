@@ -57,12 +57,16 @@ std::expected<TcpSocket, std::string> connect_loopback(std::uint16_t port);
 std::expected<void, std::string> set_receive_timeout(const TcpSocket& socket,
                                                      std::chrono::milliseconds timeout);
 
+// Later sends fail once the peer has stopped taking bytes for about `timeout` (at least
+// 1 ms; at most twice that, as a stall may begin part-way through one send).
+std::expected<void, std::string> set_send_timeout(const TcpSocket& socket, std::chrono::milliseconds timeout);
+
 // One receive of up to buffer.size() bytes. 0 means the peer closed its side, or the
 // connection was shut down for reading; a time-out is an error.
 std::expected<std::size_t, std::string> receive_some(const TcpSocket& socket, std::span<char> buffer);
 
-// Sends every byte, in as many sends as it takes. A peer that went away is an error,
-// never a signal that ends the process.
+// Sends every byte, in as many sends as it takes. A peer that went away, or one that
+// stops reading past the send time-out, is an error, never a signal that ends the process.
 std::expected<void, std::string> send_all(const TcpSocket& socket, std::string_view bytes);
 
 // Tells the peer nothing more will be sent (a half-close); receiving goes on.

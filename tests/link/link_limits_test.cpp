@@ -3,20 +3,25 @@
 // process so its limits touch nothing else.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link/link_server.h"
+#include "link/studio_payload.h"
 #include "support/link_test_client.h"
 
 namespace {
@@ -28,9 +33,10 @@ struct ChildLink {
     int report = -1;   // child writes: one byte when ready (first a number the test may use)
 };
 
-// Starts the accept loop in a forked child, then runs `limit` there, which returns a
-// number to report to the parent. A byte on `command` runs `lift`.
-ChildLink fork_link(const std::function<int()>& limit, const std::function<void()>& lift) {
+// Starts the accept loop on `state` within `limits` in a forked child, then runs `limit`
+// there, which returns a number to report to the parent. A byte on `command` runs `lift`.
+ChildLink fork_link(const std::function<int()>& limit, const std::function<void()>& lift,
+                    std::shared_ptr<LinkState> state = std::make_shared<LinkState>(), LinkLimits limits = {}) {
     auto listener = listen_loopback(0, 128);
     if (!listener) return {};
     const std::uint16_t port = *local_port(*listener);
@@ -40,7 +46,7 @@ ChildLink fork_link(const std::function<int()>& limit, const std::function<void(
     if (pid == 0) {
         close(to_child[1]);
         close(from_child[0]);
-        std::thread(run_link_accept_loop, std::move(*listener), std::make_shared<LinkState>()).detach();
+        std::thread(run_link_accept_loop, std::move(*listener), std::move(state), limits).detach();
         const unsigned char number = static_cast<unsigned char>(limit());
         (void)!write(from_child[1], &number, 1);
         char c = 0;
@@ -71,6 +77,28 @@ rlimit current_limit(int resource) {
     rlimit r{};
     getrlimit(resource, &r);
     return r;
+}
+
+// The descriptors open now, in ascending order.
+std::vector<int> open_descriptors() {
+    std::vector<int> open;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        open.push_back(std::stoi(entry.path().filename().string()));
+    // The listing's own descriptor is closed by now.
+    std::erase_if(open, [](int fd) { return fcntl(fd, F_GETFD) == -1; });
+    std::ranges::sort(open);
+    return open;
+}
+
+// Lowers the descriptor limit so that exactly `count` more descriptors can be opened,
+// whatever gaps the open ones leave. Returns `count`, or 0 when the limit could not be set.
+int leave_free_descriptors(int count) {
+    int limit = count;
+    for (const int fd : open_descriptors())
+        if (fd < limit) ++limit;
+    rlimit few = current_limit(RLIMIT_NOFILE);
+    few.rlim_cur = static_cast<rlim_t>(limit);
+    return setrlimit(RLIMIT_NOFILE, &few) == 0 ? count : 0;
 }
 
 std::size_t address_space_in_use() {
@@ -107,20 +135,7 @@ TEST(LinkLimits, ConnectionWithoutAThreadIsClosedAndAcceptingGoesOn) {
 }
 
 TEST(LinkLimits, FloodOfIdleConnectionsOnlyDelaysOthersUntilTheirTimeOuts) {
-    ChildLink child = fork_link(
-        [] {
-            // Leave exactly a few descriptors free for connections.
-            int open = 0, highest = 0;
-            for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-                ++open;
-                highest = std::max(highest, std::stoi(entry.path().filename().string()));
-            }
-            --open;  // the directory listing's own descriptor
-            rlimit few = current_limit(RLIMIT_NOFILE);
-            few.rlim_cur = static_cast<rlim_t>(highest + 1 + 6);
-            return setrlimit(RLIMIT_NOFILE, &few) == 0 ? int(few.rlim_cur) - open : 0;
-        },
-        [] {});
+    ChildLink child = fork_link([] { return leave_free_descriptors(6); }, [] {});
     ASSERT_GT(child.pid, 0);
     const int free_descriptors = read_report(child);
     ASSERT_GT(free_descriptors, 0);
@@ -138,6 +153,43 @@ TEST(LinkLimits, FloodOfIdleConnectionsOnlyDelaysOthersUntilTheirTimeOuts) {
     // Served only once the first idle connections timed out and gave their descriptors back.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
     EXPECT_TRUE(closes_silently_within(idle.front(), std::chrono::seconds(1)));
+    EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the link process ended";
+    stop(child);
+}
+
+int thread_count(pid_t pid) {
+    const auto tasks = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// Clients that ask for a large text and stop reading, twice as many as the link serves at
+// once, in a process with descriptors for only a few more: the link keeps to its number of
+// threads, drops the stalled clients after their send time-out, and answers another
+// client meanwhile.
+TEST(LinkLimits, ClientsThatStopReadingHoldNeitherThreadsNorDescriptors) {
+    const LinkLimits limits{.send_timeout = std::chrono::seconds(1)};
+    auto state = std::make_shared<LinkState>();
+    // Far more text than the loopback buffers take in for a client that does not read.
+    const std::vector<std::uint8_t> pixels(6 << 20, 1);
+    StudioPayload payload;
+    payload.name = "large";
+    payload.rgba = pixels;
+    publish_payload(*state, payload);
+    ChildLink child = fork_link([&] { return leave_free_descriptors(limits.connections + 8); }, [] {}, state, limits);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_GT(read_report(child), 0) << "the child could not limit its descriptors";
+
+    std::vector<TcpSocket> stalled;
+    for (int i = 0; i < 2 * limits.connections; ++i) {
+        auto socket = connect_loopback(child.port);
+        ASSERT_TRUE(socket.has_value()) << socket.error();
+        ASSERT_TRUE(send_all(*socket, get_request("/tavrelin/latest")).has_value());
+        stalled.push_back(std::move(*socket));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Its own thread, the accept thread and one thread per connection served.
+    EXPECT_LE(thread_count(child.pid), limits.connections + 2);
+    EXPECT_EQ(http_exchange(child.port, get_request("/tavrelin/id")), http_reply("200 OK", R"({"id":1})"));
     EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the link process ended";
     stop(child);
 }

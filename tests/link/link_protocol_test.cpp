@@ -178,6 +178,43 @@ TEST(LinkProtocol, IdleConnectionsCloseSilentlyAfterFiveSeconds) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
 }
 
+// A text larger than the loopback buffers take in for a client that does not read.
+std::vector<std::uint8_t> large_pixels(std::uint8_t value) { return std::vector<std::uint8_t>(6 << 20, value); }
+
+// A connection that has asked for `path` and does not read.
+TcpSocket stalled_request(std::uint16_t port, std::string_view path) {
+    auto socket = connect_loopback(port);
+    if (!socket || !send_all(*socket, get_request(path))) {
+        ADD_FAILURE() << "no stalled request";
+    }
+    return socket ? std::move(*socket) : TcpSocket();
+}
+
+// Clients that ask for a large text and stop reading take every place the link serves at
+// once, three times over; each is dropped once it has taken nothing for the send time-out,
+// and a reading client behind them is answered.
+TEST(LinkProtocol, ClientsThatStopReadingAreDroppedAndOthersAnswered) {
+    const LinkLimits limits{.send_timeout = std::chrono::seconds(1), .connections = 4};
+    const TestLink link = start_test_link(limits);
+    const std::vector<std::uint8_t> pixels = large_pixels(7);
+    publish_payload(*link.state, small_payload("large", pixels));
+    const std::string whole = http_reply("200 OK", *link.state->latest);
+
+    std::vector<TcpSocket> stalled;
+    for (int i = 0; i < 3 * limits.connections; ++i) stalled.push_back(stalled_request(link.port, "/tavrelin/latest"));
+    EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(1));
+    // The first ones were surely dropped before this client found a place; the later ones
+    // may be served on once they read.
+    for (std::size_t i = 0; i < stalled.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string received = read_to_end(stalled[i]);
+        EXPECT_TRUE(whole.starts_with(received));
+        if (i < static_cast<std::size_t>(limits.connections)) {
+            EXPECT_LT(received.size(), whole.size());
+        }
+    }
+}
+
 // Publishing while clients poll: every reply is whole, and every payload text is exactly
 // the one stored under the id it names.
 TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {

@@ -40,10 +40,10 @@ std::string http_reply(std::string_view status, std::string_view body) {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + std::string(body);
 }
 
-TestLink start_test_link() {
+TestLink start_test_link(LinkLimits limits) {
     auto listener = listen_loopback(0, 128);
     if (!listener) throw std::runtime_error("no test listener: " + listener.error());
     TestLink link{*local_port(*listener), std::make_shared<LinkState>()};
-    std::thread(run_link_accept_loop, std::move(*listener), link.state).detach();
+    std::thread(run_link_accept_loop, std::move(*listener), link.state, limits).detach();
     return link;
 }

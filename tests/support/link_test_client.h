@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/link_server.h"
 #include "link/link_state.h"
 #include "platform/tcp_socket.h"
 
@@ -29,9 +30,9 @@ std::string get_request(std::string_view path, std::string_view host = "127.0.0.
 std::string http_reply(std::string_view status, std::string_view body);
 
 // The link's server loop on a port the system picks, with its own fresh state, so that
-// tests need not hold the real link port. It runs until the process ends.
+// tests need not hold the real link port. It runs until the process ends, within `limits`.
 struct TestLink {
     std::uint16_t port = 0;
     std::shared_ptr<LinkState> state;
 };
-TestLink start_test_link();
+TestLink start_test_link(LinkLimits limits = {});
