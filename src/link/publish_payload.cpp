@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -12,11 +13,11 @@ void finite_or_null(json::Writer& w, float value) {
     else w.value_null();
 }
 
-// The members in key order, written straight into one text sized for them: the pixels'
-// Base64 and the ribbon's text are each written once, where they stand.
-std::string payload_text(const StudioPayload& payload, std::uint64_t id) {
+// The members in key order, written straight into `text` (emptied first) sized for them:
+// the pixels' Base64 and the ribbon's text are each written once, where they stand.
+void write_payload_text(std::string& text, const StudioPayload& payload, std::uint64_t id) {
     const std::size_t base64_length = base64_encoded_length(payload.rgba.size());
-    std::string text;
+    text.clear();
     // The other members: keys, numbers and a name that may need escaping (6 bytes a byte).
     text.reserve(base64_length + (payload.mesh ? payload.mesh->size() : 0) + 6 * payload.name.size() + 256);
     json::Writer w(text, false);
@@ -50,7 +51,18 @@ std::string payload_text(const StudioPayload& payload, std::uint64_t id) {
     w.key("size");
     w.value_uint(payload.size);
     w.end_object();
-    return text;
+}
+
+// The buffer for text number `id`: the two buffers take turns, so this one held the text
+// before `latest`. It is written over only when no reader holds it; otherwise its readers
+// keep it and a new one takes its place.
+std::shared_ptr<std::string> buffer_for(LinkState& state, std::uint64_t id) {
+    std::shared_ptr<std::string>& buffer = state.text_buffers[id % 2];
+    // Readers take only `latest`, so once this count is 1 it stays 1. The fence orders the
+    // last reader's use of the text before the writing that follows.
+    if (buffer && buffer.use_count() == 1) std::atomic_thread_fence(std::memory_order_acquire);
+    else buffer = std::make_shared<std::string>();
+    return buffer;
 }
 
 }  // namespace
@@ -59,7 +71,8 @@ std::uint64_t publish_payload(LinkState& state, const StudioPayload& payload) {
     std::lock_guard lock(state.mutex);
     // Number and text are stored only together, so a build that throws leaves the old pair.
     const std::uint64_t id = state.last_id + 1;
-    auto text = std::make_shared<const std::string>(payload_text(payload, id));
+    std::shared_ptr<std::string> text = buffer_for(state, id);
+    write_payload_text(*text, payload, id);
     state.latest = std::move(text);
     state.last_id = id;
     return id;

@@ -215,6 +215,32 @@ TEST(LinkProtocol, ClientsThatStopReadingAreDroppedAndOthersAnswered) {
     }
 }
 
+// Whatever the client still has to read of a text stays as it was when the client asked,
+// however many publishes follow meanwhile.
+TEST(LinkProtocol, SlowReaderGetsItsTextWholeWhilePublishesGoOn) {
+    const TestLink link = start_test_link();
+    const std::vector<std::uint8_t> first_pixels = large_pixels(1);
+    publish_payload(*link.state, small_payload("first", first_pixels));
+    const std::string whole = http_reply("200 OK", *link.state->latest);
+
+    TcpSocket socket = stalled_request(link.port, "/tavrelin/latest");
+    ASSERT_TRUE(set_receive_timeout(socket, std::chrono::seconds(30)).has_value());
+    std::string received;
+    std::vector<char> piece(256 * 1024);
+    for (std::uint8_t value = 2; value <= 6; ++value) {
+        // A little of the reply, then a publish: the server is part-way through the text.
+        const auto got = receive_some(socket, piece);
+        ASSERT_TRUE(got.has_value()) << got.error();
+        received.append(piece.data(), *got);
+        const std::vector<std::uint8_t> pixels = large_pixels(value);
+        publish_payload(*link.state, small_payload("next", pixels));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    received += read_to_end(socket);
+    EXPECT_EQ(received.size(), whole.size());
+    EXPECT_TRUE(received == whole) << "the text changed under its reader";
+}
+
 // Publishing while clients poll: every reply is whole, and every payload text is exactly
 // the one stored under the id it names.
 TEST(LinkProtocol, PollingDuringRepeatedPublishesSeesMatchingPairs) {

@@ -150,9 +150,11 @@ TEST(PublishPayload, NumbersGrowByOneAndEarlierTextsStayIntact) {
     EXPECT_EQ(state.last_id, 2u);
     EXPECT_NE(state.latest->find(R"("id":2,)"), std::string::npos);
     EXPECT_NE(state.latest->find(R"("name":"second")"), std::string::npos);
-    // A reader still holding the first text keeps it whole.
+    // A reader still holding the first text keeps it whole, however many publishes follow.
     EXPECT_EQ(*first, first_copy);
     EXPECT_NE(first->find(R"("id":1,)"), std::string::npos);
+    for (std::uint64_t id = 3; id <= 5; ++id) EXPECT_EQ(publish_payload(state, second), id);
+    EXPECT_EQ(*first, first_copy);
 }
 
 }  // namespace
