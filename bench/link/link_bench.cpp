@@ -1,40 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <random>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/base64.h"
+#include "bench_texture.h"
 #include "link/link_server.h"
-#include "link/studio_payload.h"
+#include "platform/base64.h"
 
 namespace {
-
-constexpr std::size_t texture_bytes = 1024 * 1024 * 4;
-
-const std::vector<std::uint8_t>& texture() {
-    static const std::vector<std::uint8_t> pixels = [] {
-        std::vector<std::uint8_t> p(texture_bytes);
-        std::mt19937 rng(7);
-        for (auto& b : p) b = static_cast<std::uint8_t>(rng());
-        return p;
-    }();
-    return pixels;
-}
-
-StudioPayload texture_payload() {
-    StudioPayload p;
-    p.name = "Spirit_Flame";
-    p.rgba = texture();
-    p.grid = 8;
-    p.fps = 32.0f;
-    p.loop = 2.0f;
-    p.size = 1024;
-    p.additive = true;
-    return p;
-}
 
 void BM_Base64Encode(benchmark::State& state) {
     const auto& pixels = texture();
@@ -69,6 +44,39 @@ void BM_PublishPayload1024(benchmark::State& state) {
     state.counters["text_bytes"] = double(link.latest->size());
 }
 BENCHMARK(BM_PublishPayload1024)->Unit(benchmark::kMicrosecond);
+
+// The tenth of ten publishes in a fresh process (ten_publishes), as Live's resends after
+// the editor starts. Counters: the first publish's time and page faults, and the page
+// faults of the nine after it together. One process a repetition: the median shrugs off
+// the odd publish that the busy machine interrupts.
+void BM_TenthOfTenPublishesInFreshProcess(benchmark::State& state) {
+    double first_us = 0, first_faults = 0, later_faults = 0;
+    for (auto _ : state) {
+        FILE* program = popen("'" TEN_PUBLISHES "'", "r");
+        double us[10] = {};
+        long faults[10] = {};
+        int read = 0;
+        while (program && read < 10 && std::fscanf(program, "%lf %ld", &us[read], &faults[read]) == 2) ++read;
+        if (!program || pclose(program) != 0 || read != 10) {
+            state.SkipWithError("ten_publishes failed");
+            return;
+        }
+        state.SetIterationTime(us[9] / 1e6);
+        first_us += us[0];
+        first_faults += double(faults[0]);
+        for (int i = 1; i < 10; ++i) later_faults += double(faults[i]);
+    }
+    const double n = double(state.iterations());
+    state.counters["first_us"] = first_us / n;
+    state.counters["first_faults"] = first_faults / n;
+    state.counters["later_faults"] = later_faults / n;
+}
+BENCHMARK(BM_TenthOfTenPublishesInFreshProcess)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(31)
+    ->ReportAggregatesOnly();
 
 // The real server loop on a spare port, with the full texture published.
 std::uint16_t serving_port() {
