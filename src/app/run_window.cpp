@@ -166,7 +166,7 @@ private:
 
     void fonts_for(float ppp) {
         ppp_ = ppp;
-        load_ui_style(ppp);
+        load_ui_style(ppp, glyphs_);
         if (core_) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -207,12 +207,19 @@ private:
         if (frame.screenshot) write_shot(*frame.screenshot, capture_back_buffer(window_));
         glfwSwapBuffers(window_);
         if (frame.close) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+        // A text this frame showed may need glyphs the atlas lacks: they are added now,
+        // between frames, and the next frame draws the text again.
+        if (need_glyphs_for(glyphs_, app)) {
+            fonts_for(ppp_);
+            frame.redraw_now = true;
+        }
         return frame;
     }
 
     GLFWwindow* window_;
     bool core_;
     float ppp_ = 0;
+    ExtraGlyphs glyphs_;  // before the context is made, after it is gone
     GuiRenderState render_state_;
 };
 

@@ -2,12 +2,7 @@
 
 #include <imgui.h>
 
-#include <cstddef>
-
-extern const unsigned char dejavu_sans_ttf[];
-extern const std::size_t dejavu_sans_ttf_size;
-extern const unsigned char dejavu_sans_bold_ttf[];
-extern const std::size_t dejavu_sans_bold_ttf_size;
+#include "app/builtin_fonts.h"
 
 namespace {
 
@@ -19,15 +14,39 @@ enum FontSlot { regular_font = 0, strong_font = 1, small_font = 2 };
 
 ImFont* font(FontSlot slot) { return ImGui::GetIO().Fonts->Fonts[slot]; }
 
-void add_font(const unsigned char* data, std::size_t size, float points, float pixels_per_point) {
+// One face of font data into the atlas, or merged into the face added last.
+void add_face(const GlyphSource& source, float pixels, bool merge) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // the bytes live in the program image
+    config.FontNo = source.face_index;
+    config.MergeMode = merge;
     config.OversampleH = 2;
     config.OversampleV = 1;
-    // Latin, Latin-1 and the few symbols the editor prints ("·", "…").
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2010, 0x2027, 0};
-    ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), int(size),
-                                               points * pixels_per_point, &config, ranges);
+    // The program image or ExtraGlyphs keeps the bytes. ImGui copies bytes it is told it
+    // does not own, for each face and each build: tens of megabytes for a CJK font. So
+    // it is handed them as its own, and then told that they are not, so it never frees them.
+    config.FontDataOwnedByAtlas = true;
+    atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(source.data.data()), int(source.data.size()), pixels,
+                                &config, source.ranges);
+    atlas->ConfigData.back().FontDataOwnedByAtlas = false;
+}
+
+// A built-in face with the extra glyphs: its own and those of the system's fonts.
+void add_font(std::span<const unsigned char> data, float points, float pixels_per_point,
+              const ExtraGlyphs& extra) {
+    const float pixels = points * pixels_per_point;
+    add_face({data, 0, extra.builtin_ranges()}, pixels, false);
+    for (const GlyphSource& source : extra.system_sources()) add_face(source, pixels, true);
+}
+
+// The three faces in slot order.
+bool build_fonts(float pixels_per_point, const ExtraGlyphs& extra) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    add_font(dejavu_sans(), body_size, pixels_per_point, extra);
+    add_font(dejavu_sans_bold(), body_size, pixels_per_point, extra);
+    add_font(dejavu_sans(), small_size, pixels_per_point, extra);
+    return atlas->Build();
 }
 
 // Dark slate panels with a warm ember accent: the effects are fire and light, and the
@@ -65,12 +84,11 @@ void set_colours(ImGuiStyle& style) {
 
 }  // namespace
 
-void load_ui_style(float pixels_per_point) {
+void load_ui_style(float pixels_per_point, const ExtraGlyphs& extra) {
     ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    add_font(dejavu_sans_ttf, dejavu_sans_ttf_size, body_size, pixels_per_point);
-    add_font(dejavu_sans_bold_ttf, dejavu_sans_bold_ttf_size, body_size, pixels_per_point);
-    add_font(dejavu_sans_ttf, dejavu_sans_ttf_size, small_size, pixels_per_point);
+    // Should a system font defeat the atlas builder after all, the built-in faces still
+    // draw everything they have.
+    if (!build_fonts(pixels_per_point, extra)) build_fonts(pixels_per_point, ExtraGlyphs::none());
     // Glyphs are rasterised in pixels; the layout works in points.
     io.FontGlobalScale = 1.0f / pixels_per_point;
 

@@ -2,11 +2,13 @@
 // The editor's look: its fonts (DejaVu Sans, built into the program), its colours and
 // spacing, and the three text styles the panels use besides plain labels.
 // Sizes are in points; the window shell draws points at its pixels-per-point factor.
+#include "app/extra_glyphs.h"
 
-// Adds the regular, strong (bold) and small faces to the current ImGui context's font
-// atlas, rasterised at `pixels_per_point` so text stays crisp, and sets the style.
-// Call before the atlas is built (the first frame, or after clearing the atlas).
-void load_ui_style(float pixels_per_point);
+// Builds the current ImGui context's font atlas anew with the regular, strong (bold) and
+// small faces, rasterised at `pixels_per_point` so text stays crisp, each with the glyphs
+// `extra` has gathered, and sets the style. Call between frames; the renderer's font
+// texture must then be made again.
+void load_ui_style(float pixels_per_point, const ExtraGlyphs& extra = ExtraGlyphs::none());
 
 void strong_text(const char* text);  // emphasised: section headers, "Export", "Roblox Studio"
 void weak_text(const char* text);    // dimmed: hints, the size label, the link's error

@@ -45,7 +45,7 @@ const GlyphInfo* glyph_at(const ImDrawList& list, int i, const std::map<GlyphKey
 
 }  // namespace
 
-UiDriver::UiDriver(bool with_gpu, ImVec2 display) {
+UiDriver::UiDriver(bool with_gpu, ImVec2 display, SystemFontLookup fonts) : glyphs_(fonts) {
     if (with_gpu) {
         static const auto gpu = init_gpu();
         if (!gpu) ADD_FAILURE() << gpu.error();
@@ -58,12 +58,17 @@ UiDriver::UiDriver(bool with_gpu, ImVec2 display) {
     io.DisplaySize = display;
     io.DeltaTime = 1.0f / 60.0f;
     for (int k = 0; k < ImGuiKey_COUNT; ++k) io.KeyMap[k] = k;
-    load_ui_style(1.0f);
+    build_fonts();
+    io.MousePos = ImVec2(-1, -1);
+}
+
+void UiDriver::build_fonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    load_ui_style(1.0f, glyphs_);
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t(1)));
-    io.MousePos = ImVec2(-1, -1);
 }
 
 UiDriver::~UiDriver() { ImGui::DestroyContext(context_); }
@@ -76,6 +81,10 @@ FrameHandle UiDriver::frame(App& app) {
     app_ui(app, handle);
     ImGui::Render();
     collect_texts();
+    if (need_glyphs_for(glyphs_, app)) {
+        build_fonts();
+        handle.redraw_now = true;
+    }
     ImGuiIO& io = ImGui::GetIO();
     io.MouseWheel = 0;
     for (bool& down : io.KeysDown) down = false;

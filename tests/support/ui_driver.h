@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/extra_glyphs.h"
 #include "app/frame.h"
 
 // One run of text the frame drew: glyphs on one line in one face.
@@ -26,7 +27,10 @@ class UiDriver {
 public:
     // `with_gpu`: make the windowless GL context current and hand the frames a GPU. The
     // context lives until the process ends, so Apps may outlive their driver.
-    explicit UiDriver(bool with_gpu = false, ImVec2 display = ImVec2(1440, 3000));
+    // `fonts`: where glyphs beyond the built-in faces come from, as in the window: after
+    // a frame whose texts need them, the atlas is built again before the next one.
+    explicit UiDriver(bool with_gpu = false, ImVec2 display = ImVec2(1440, 3000),
+                      SystemFontLookup fonts = system_font_for);
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
     UiDriver& operator=(const UiDriver&) = delete;
@@ -80,7 +84,9 @@ public:
 
 private:
     void collect_texts();
+    void build_fonts();
 
+    ExtraGlyphs glyphs_;
     bool has_gpu_ = false;
     GuiRenderState render_state_;
     ImGuiContext* context_ = nullptr;
