@@ -3,8 +3,8 @@
 # Installs the toolchain and Wine when missing and builds the pinned libraries once
 # into build-windows/deps; later runs only rebuild what changed.
 # Output: build-windows/tavrelin/, the program as users get it (the exe, the DLL it
-# needs and the licences of what is built into them), and the same folder zipped as
-# build-windows/tavrelin-windows-x64.zip.
+# needs, a README.txt and the licences of what is built into them), and the same folder
+# zipped as build-windows/tavrelin-windows-x64.zip.
 set -euo pipefail
 source "$(dirname "$0")/windows/env.sh"
 
@@ -33,6 +33,8 @@ cp /usr/share/doc/libz-mingw-w64-dev/copyright "$package_dir/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package_dir/licences/MinGW-w64.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$package_dir/licences/GCC-runtime.txt"
 cp "$root/assets/DejaVu-LICENSE.txt" "$package_dir/licences/DejaVu-fonts.txt"
+# With Windows line ends, for Notepad.
+sed 's/$/\r/' "$root/scripts/windows/README.txt" >"$package_dir/README.txt"
 zip_file=$win_dir/tavrelin-windows-x64.zip
 rm -f "$zip_file"
 (cd "$win_dir" && zip -qr9 "$zip_file" "$(basename "$package_dir")")

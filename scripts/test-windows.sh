@@ -138,6 +138,36 @@ check_self_test() {
   [ "$(tail -n 1 "$out/self-test.out")" = "RESULT ALL OK" ] || fail "--self-test ended: $(tail -n 1 "$out/self-test.out")"
 }
 
+# Explorer's icon and the Properties page's version are the exe's resources: the
+# window's own icon (assets/icon.png) and the program's version.
+check_resources() {
+  local exe=$package_dir/tavrelin.exe dir=$out/resources
+  local version
+  version=$(sed -n 's/^project(tavrelin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  mkdir -p "$dir"
+  wrestool -x --type=group_icon "$exe" >"$dir/icon.ico" 2>/dev/null || true
+  icotool -x -o "$dir/icon.png" "$dir/icon.ico" 2>/dev/null || true
+  cmp -s "$dir/icon.png" "$root/assets/icon.png" || fail "tavrelin.exe's icon is not assets/icon.png"
+  wrestool -x --raw --type=version "$exe" >"$dir/version.bin" 2>/dev/null || true
+  local problem
+  problem=$(python3 "$root/scripts/windows/check_version.py" "$dir/version.bin" "$version" "Quorvane Tavrelin") ||
+    fail "tavrelin.exe: $problem"
+}
+
+# The zip's README.txt: Windows line ends, and the things a user must know.
+check_readme() {
+  local readme
+  readme=$(unzip -p "$win_dir/tavrelin-windows-x64.zip" tavrelin/README.txt 2>/dev/null || true)
+  [ -n "$readme" ] || fail "the zip has no tavrelin/README.txt"
+  [ "$(printf '%s\n' "$readme" | grep -c $'\r$')" = "$(printf '%s\n' "$readme" | wc -l)" ] ||
+    fail "README.txt has lines without Windows line ends"
+  local phrase
+  for phrase in 'double-click tavrelin.exe' '"Send to Roblox" and "Live"' 'keep Tavrelin open next to Studio' \
+    '"Quorvane VFX"' '"Tavrelin Link"' '%APPDATA%\Quorvane\Tavrelin\presets.json'; do
+    grep -qF -- "$phrase" <<<"$readme" || fail "README.txt does not say: $phrase"
+  done
+}
+
 # The editor's screenshot mode (its window binds the Studio link): a 1440 x 900 capture,
 # opaque, with the 330-point control panel on the right and the effect in the preview,
 # and the Linux build's capture of the same window on the same display.
@@ -172,6 +202,8 @@ check_package_imports() {
 }
 
 check_package_imports
+check_resources
+check_readme
 check_sheet
 check_mesh_shot
 check_no_gpu

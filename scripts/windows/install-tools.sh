@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests need from Debian: the MinGW-w64
-# compilers (POSIX threads, for std::thread), Wine, meson for libepoxy, and a deb-src
-# entry so that the pinned libraries can be fetched as Debian source packages.
+# compilers (POSIX threads, for std::thread), Wine, meson for libepoxy, icoutils to read
+# the exe's resources back, and a deb-src entry so that the pinned libraries can be
+# fetched as Debian source packages.
 # Only what is missing is installed, so a second run does nothing and needs no network.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -11,7 +12,7 @@ packages=(
   mingw-w64-x86-64-dev libz-mingw-w64-dev
   wine wine64
   cmake ninja-build meson pkg-config dpkg-dev make python3
-  googletest xvfb xauth curl zip
+  googletest xvfb xauth curl zip unzip icoutils
   libgl1 libglx-mesa0 libgl1-mesa-dri
 )
 missing=()
