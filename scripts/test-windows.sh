@@ -131,11 +131,19 @@ check_link_probe() {
   [ "$latest" = "$want" ] || fail "/tavrelin/latest gave: $latest"
 }
 
-# The self-test as a user runs it (it starts the Studio link): every check holds.
+# The self-test as a user runs it (it starts the Studio link): every check holds, and
+# its documents and pictures land in the folder it was given, under that very name,
+# though the name is one that no legacy code page can spell.
 check_self_test() {
-  run_exe self-test --self-test "$out/self-test"
+  local folder="$out/self-test Café 火焰 Пламя"
+  run_exe self-test --self-test "$folder"
   [ "$rc" = 0 ] || fail "--self-test exit code $rc: $(grep '^FAIL' "$out/self-test.out") $(cat "$out/self-test.err")"
   [ "$(tail -n 1 "$out/self-test.out")" = "RESULT ALL OK" ] || fail "--self-test ended: $(tail -n 1 "$out/self-test.out")"
+  local documents pictures
+  documents=$(find "$folder" -maxdepth 1 -name '*.lumfx' 2>/dev/null | wc -l)
+  pictures=$(find "$folder" -maxdepth 1 -name '*.png' 2>/dev/null | wc -l)
+  [ "$documents" = 20 ] && [ "$pictures" = 38 ] ||
+    fail "--self-test left $documents documents and $pictures pictures in its folder; $out holds: $(ls "$out")"
 }
 
 # Explorer's icon and the Properties page's version are the exe's resources: the

@@ -4,6 +4,7 @@
 #include "selftest/link_checks.h"
 #include "selftest/mesh_checks.h"
 #include "selftest/preset_checks.h"
+#include "platform/path_utf8.h"
 #include "platform/print_line.h"
 #include "selftest/self_test.h"
 #include "gpu/windowless_gpu.h"
@@ -14,7 +15,7 @@ int run_self_test(const std::string& folder) {
         print_error_line("FAIL " + gpu.error());
         return 2;
     }
-    const std::filesystem::path dir(folder);
+    const std::filesystem::path dir = path_from_utf8(folder);
     std::error_code ignored;  // a folder that cannot be made fails the file checks by itself
     std::filesystem::create_directories(dir, ignored);
 

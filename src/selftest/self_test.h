@@ -8,4 +8,4 @@
 // 0 when every check held, 1 when any failed, 2 without a usable GPU (then only
 // "FAIL <reason>" on standard error: no folder, nothing on standard output). Starts the
 // Studio link on port 7831, which serves until the process ends.
-int run_self_test(const std::string& folder);
+int run_self_test(const std::string& folder);  // the folder in UTF-8
