@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/file_dialog.h"
+#include "platform/library_symbol_posix.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ struct Gtk {
     decltype(&g_free) free;
     decltype(&g_object_unref) object_unref;
 };
-
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // GTK's functions, or why they cannot be had.
 std::expected<Gtk, std::string> load_gtk() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/system_font.h"
+#include "platform/library_symbol_posix.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ struct Fontconfig {
     decltype(&FcFontSort) font_sort;
     decltype(&FcFontSetDestroy) font_set_destroy;
 };
-
-template <class F>
-bool bind(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
 
 // Fontconfig loaded and started once; nothing when the library is missing or will not start.
 const Fontconfig* fontconfig() {
