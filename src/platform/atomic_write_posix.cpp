@@ -1,10 +1,13 @@
 #include "platform/atomic_write.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -81,12 +84,50 @@ std::expected<std::pair<int, std::string>, int> open_named(const fs::path& targe
     }
 }
 
-// Pipes and devices are written into, never replaced by a file.
+// While it lives, a write to a pipe whose reader has left fails with EPIPE instead of
+// ending the program with SIGPIPE (the editor would lose the unsaved look). The signal
+// such a write raises for this thread is taken back before the mask is restored.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_only_);
+        sigaddset(&pipe_only_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_only_, &before_);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+    ~PipeSignalHeld() {
+        if (!was_pending_) {
+            const timespec no_wait{};
+            while (sigtimedwait(&pipe_only_, nullptr, &no_wait) == SIGPIPE || errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+
+private:
+    sigset_t pipe_only_;
+    sigset_t before_;
+    bool was_pending_ = false;
+};
+
+// Pipes and devices are written into, never replaced by a file. The open does not wait:
+// a pipe that nobody reads fails at once (ENXIO) instead of holding the caller for ever;
+// once open, the writes wait for the reader as usual.
 Result write_in_place(const fs::path& path, const fs::path& target, std::string_view bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed(path, errno);
-    const bool written = write_all(fd, bytes);
-    const int write_errno = errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool written = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    int write_errno = errno;
+    if (written) {
+        const PipeSignalHeld held;
+        written = write_all(fd, bytes);
+        write_errno = errno;  // before the signal's clearing sets it
+    }
     if (::close(fd) != 0 && written) return failed(path, errno);
     if (!written) return failed(path, write_errno);
     return {};

@@ -11,7 +11,10 @@
 #include "editor_fixture.h"
 #include "support/file_bytes.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+
 #include "file_size_limit.h"
+#include "support/child_process.h"
 #endif
 #include "presets/preset_file.h"
 #include "support/ui_driver.h"
@@ -294,6 +297,24 @@ TEST_F(DocumentRow, AFailedWriteLeavesTheOldFileWholeAndNoOtherFile) {
     EXPECT_NE(app.status.find("os error"), std::string::npos) << app.status;
     EXPECT_EQ(read_bytes(path), "the old document");
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+#endif
+
+#ifndef _WIN32  // a named pipe in a folder, and a forked child that may hang: POSIX only
+// A pipe that nobody reads is refused at once with the system's reason; the window never
+// waits on it.
+TEST_F(DocumentRow, SavingIntoAPipeNobodyReadsFailsAtOnce) {
+    const fs::path pipe = dir_ / "p.lumfx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ChildResult child = run_in_child([&] {
+        App app = make_app();
+        DialogDouble::install(app);
+        DialogDouble::choose(pipe);
+        click(app, "Save .lumfx...");
+        return app.status;
+    }, std::chrono::seconds(20));
+    EXPECT_EQ(child.report, pipe.string() + ": No such device or address (os error 6)") << describe(child);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 #endif
 

@@ -3,6 +3,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <filesystem>
@@ -196,6 +197,31 @@ TEST(BatchModes, FailedWritesLeaveNoHalfWrittenPictures) {
     EXPECT_EQ(reel.err, (out / "reel" / "0000.png").string() + ": File too large (os error 27)\n");
     EXPECT_EQ(reel.out, "");
     EXPECT_TRUE(fs::is_empty(out / "reel"));
+}
+#endif
+
+#ifndef _WIN32  // a named pipe in a folder, and a program that may hang: POSIX only
+// A pipe that nobody reads is an error like any other file error, at once: the run does
+// not wait for a reader.
+TEST(BatchModes, APipeNobodyReadsFailsAtOnce) {
+    const fs::path out = fresh_dir("pipe-target");
+    fs::create_directories(out);
+    const std::string pipe = (out / "p.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::string> runs[] = {
+        {"--sheet", "Campfire", pipe, "16", "1"},
+        {"--mesh-shot", "Campfire", pipe},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        RunningProgram run(TAVRELIN_EXE, args);
+        ASSERT_TRUE(run.started());
+        const std::optional<ProgramResult> r = run.wait(120);
+        ASSERT_TRUE(r) << args[0] << " waited for a reader";
+        EXPECT_EQ(r->exit_code, 1) << args[0];
+        EXPECT_EQ(r->err, pipe + ": No such device or address (os error 6)\n") << args[0];
+        EXPECT_EQ(r->out, "") << args[0];
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 #endif
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,19 +67,19 @@ TEST_F(AtomicWrite, KilledWritersLeaveNothingBehind) {
     EXPECT_EQ(read_bytes(target), "old");
 }
 
-// Temporaries of this target whose writer has ended are cleared by the next write;
-// those of a writer still running, and those of other files, stay.
+// Temporaries in the folder whose writer has ended are cleared by the next write; those
+// of a writer still running, and other files, stay.
 TEST_F(AtomicWrite, StaleTemporariesOfEndedWritersAreCleared) {
     const std::string ended = std::to_string(ended_process_id());
     const std::string running = std::to_string(getppid());
-    for (const std::string& name : std::vector<std::string>{"doc.lumfx.tmp-" + ended + "-0", "doc.lumfx.tmp-" + ended + "-17",
-                                                            "doc.lumfx.tmp-" + running + "-3",
-                                                            "other.lumfx.tmp-" + ended + "-0", "doc.lumfx.tmp-notes"})
+    for (const std::string& name : std::vector<std::string>{".tavrelin-" + ended + "-0.tmp", ".tavrelin-" + ended + "-17.tmp",
+                                                            ".tavrelin-" + running + "-3.tmp",
+                                                            "other.lumfx.tmp-" + ended + "-0", ".tavrelin-notes.tmp"})
         write_bytes(dir_ / name, "partial");
 
     ASSERT_TRUE(write_file_atomic(dir_ / "doc.lumfx", "whole"));
-    EXPECT_EQ(names_in(dir_), (std::set<std::string>{"doc.lumfx", "doc.lumfx.tmp-" + running + "-3",
-                                                     "other.lumfx.tmp-" + ended + "-0", "doc.lumfx.tmp-notes"}));
+    EXPECT_EQ(names_in(dir_), (std::set<std::string>{"doc.lumfx", ".tavrelin-" + running + "-3.tmp",
+                                                     "other.lumfx.tmp-" + ended + "-0", ".tavrelin-notes.tmp"}));
     EXPECT_EQ(read_bytes(dir_ / "doc.lumfx"), "whole");
 }
 
@@ -133,6 +135,55 @@ TEST_F(AtomicWrite, PipesAreWrittenInPlace) {
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(names_in(dir_), std::set<std::string>{"pipe"});
+}
+
+// A pipe that nobody reads fails at once with the system's reason, instead of holding
+// the writer (an editor's window, a batch run) for ever; the pipe stays.
+TEST_F(AtomicWrite, APipeNobodyReadsFailsAtOnce) {
+    const fs::path pipe = dir_ / "p.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ChildResult child = run_in_child([&] {
+        auto written = write_file_atomic(pipe, "never read");
+        return written ? std::string("written") : written.error();
+    }, std::chrono::seconds(10));
+    EXPECT_FALSE(child.timed_out) << "the write waited for a reader";
+    EXPECT_EQ(child.report, pipe.string() + ": No such device or address (os error 6)") << describe(child);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(names_in(dir_), std::set<std::string>{"p.png"});
+}
+
+// A reader that leaves part-way makes the write fail (EPIPE) without ending the writer
+// by SIGPIPE, and the writer's signal mask is as it was.
+TEST_F(AtomicWrite, APipeWhoseReaderLeavesFailsTheWrite) {
+    const fs::path pipe = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ChildResult child = run_in_child([&] {
+        // The reading end is open before the write starts, and only the reader holds it.
+        const int reading = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const pid_t reader = fork();
+        if (reader == 0) {
+            // Takes a little once there is something, then leaves with the rest unread.
+            char some[100];
+            while (::read(reading, some, sizeof some) <= 0) ::usleep(1000);
+            _exit(0);
+        }
+        ::close(reading);
+        sigset_t before;
+        pthread_sigmask(SIG_SETMASK, nullptr, &before);
+        // More than a pipe holds, so the write is still going when the reader leaves.
+        auto written = write_file_atomic(pipe, std::string(4 << 20, 'x'));
+        int reader_status = 0;
+        waitpid(reader, &reader_status, 0);
+        sigset_t after;
+        pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        sigset_t pending;
+        sigpending(&pending);
+        std::string report = written ? std::string("written") : written.error();
+        if (sigismember(&before, SIGPIPE) != sigismember(&after, SIGPIPE)) report += "; mask changed";
+        if (sigismember(&pending, SIGPIPE)) report += "; SIGPIPE pending";
+        return report;
+    }, std::chrono::seconds(10));
+    EXPECT_EQ(child.report, pipe.string() + ": Broken pipe (os error 32)") << describe(child);
 }
 
 }  // namespace
