@@ -339,16 +339,16 @@ std::expected<std::optional<std::string_view>, std::string> Reader::next_key(std
 }
 
 std::expected<void, std::string> Reader::skip_value() {
-    struct Open {
-        bool is_object;
-        std::size_t items;
-    };
-    std::vector<Open> open;  // no recursion, so any depth can be skipped
+    // No recursion, so any depth can be skipped, and one bit per open bracket (set for an
+    // object): a text nested millions deep costs an eighth of a byte a level.
+    std::vector<bool> open;
+    bool just_opened = false;  // the innermost bracket has no element yet
     for (;;) {
         const int c = peek();
         if (c == '[' || c == '{') {
             enter();
-            open.push_back({c == '{', 0});
+            open.push_back(c == '{');
+            just_opened = true;
         } else if (c == '"') {
             if (auto s = read_string(); !s) return std::unexpected(std::move(s.error()));
         } else if (auto v = read_scalar(); !v) {
@@ -357,13 +357,14 @@ std::expected<void, std::string> Reader::skip_value() {
         // Close every container that ends here; stop where the next value begins.
         for (;;) {
             if (open.empty()) return {};
-            Open& top = open.back();
-            if (top.is_object) {
-                auto key = next_key(top.items++);
+            const std::size_t index = just_opened ? 0 : 1;  // only the first element has no comma
+            just_opened = false;
+            if (open.back()) {
+                auto key = next_key(index);
                 if (!key) return std::unexpected(std::move(key.error()));
                 if (*key) break;
             } else {
-                auto more = has_element(top.items++);
+                auto more = has_element(index);
                 if (!more) return std::unexpected(std::move(more.error()));
                 if (*more) break;
             }

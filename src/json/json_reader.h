@@ -53,7 +53,7 @@ public:
     // Inside an object: the key of member `index` with its colon taken, or nothing once
     // the closing brace has been taken. The view stays valid until the next read.
     std::expected<std::optional<std::string_view>, std::string> next_key(std::size_t index);
-    // Reads and drops one value of any kind, nested to any depth.
+    // Reads and drops one value of any kind, nested to any depth in one bit a level.
     std::expected<void, std::string> skip_value();
     // After the top-level value: only whitespace may follow ("trailing characters").
     std::expected<void, std::string> finish();

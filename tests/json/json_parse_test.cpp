@@ -2,6 +2,9 @@
 
 #include "json/json_parse.h"
 #include "json/json_reader.h"
+#ifndef _WIN32
+#include "support/child_process.h"
+#endif
 
 namespace {
 
@@ -150,6 +153,44 @@ TEST(JsonReader, SkipsValuesOfAnyDepthAndChecksThem) {
     json::Reader broken("[1,{\"b\" 2}]");
     EXPECT_EQ(broken.skip_value().error(), "expected `:` at line 1 column 9");
 }
+
+// Every level's brackets and commas are checked while skipping, however deep.
+TEST(JsonReader, SkippingChecksEveryLevel) {
+    const TextCase cases[] = {
+        {"[[],{},[1,{\"a\":[]}],{\"b\":{\"c\":[{}]}}]", "ok"},
+        {"[[1][2]]", "expected `,` or `]` at line 1 column 5"},
+        {"{\"a\":[1}", "expected `,` or `]` at line 1 column 8"},
+        {"[{\"a\":1]", "expected `,` or `}` at line 1 column 8"},
+        {"[{\"a\":1},]", "trailing comma at line 1 column 10"},
+        {"[{},{\"a\" 1}]", "expected `:` at line 1 column 10"},
+        {"[[[", "EOF while parsing a list at line 1 column 3"},
+    };
+    for (const TextCase& c : cases) {
+        json::Reader r(c.text);
+        auto skipped = r.skip_value();
+        EXPECT_EQ(skipped ? "ok" : skipped.error(), c.want) << c.text;
+    }
+}
+
+#ifndef _WIN32  // memory limits in a forked child: POSIX only
+// Skipping keeps no more than a bit for each open bracket: four million levels of
+// arrays and objects fit in a few megabytes beyond the text.
+TEST(JsonReader, SkippingDeepNestingTakesLittleMemory) {
+    constexpr std::size_t pairs = 2'000'000;
+    std::string deep;
+    deep.reserve(pairs * 8 + 1);
+    for (std::size_t i = 0; i < pairs; ++i) deep += "[{\"k\":";
+    deep += '0';
+    for (std::size_t i = 0; i < pairs; ++i) deep += "}]";
+    const ChildResult child = run_in_child([&] {
+        limit_address_space_growth(8 << 20);
+        json::Reader r(deep);
+        auto skipped = r.skip_value();
+        return skipped ? std::to_string(r.offset()) : skipped.error();
+    });
+    EXPECT_EQ(child.report, std::to_string(deep.size())) << describe(child);
+}
+#endif
 
 TEST(JsonReader, FixedArrayEnds) {
     const TextCase cases[] = {
