@@ -1,9 +1,17 @@
 // Throughput of the JSON module on the two big workloads: a user-preset file of 1000
-// looks, and the value tree of a 1024 x 1024 link payload (5.6 MB, mostly one Base64 string).
+// looks, and the value tree of a 1024 x 1024 link payload (5.6 MB, mostly one Base64 string);
+// skipping deep nesting, and the user-preset file loaded and saved as the editor does.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "presets/builtin_presets.h"
 #include "json/json_parse.h"
+#include "json/json_reader.h"
 #include "json/json_value.h"
 #include "presets/preset_file.h"
 #include "platform/utf8.h"
@@ -96,5 +104,58 @@ void BM_PayloadParse(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
 }
 BENCHMARK(BM_PayloadParse)->Unit(benchmark::kMillisecond);
+
+// Skipping an unknown value nested `levels` deep, as the preset reader does with a key
+// it does not know.
+void BM_SkipDeepNesting(benchmark::State& state) {
+    const std::size_t levels = std::size_t(state.range(0));
+    const std::string text = std::string(levels, '[') + std::string(levels, ']');
+    for (auto _ : state) {
+        json::Reader r(text);
+        if (!r.skip_value()) state.SkipWithError("skip failed");
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SkipDeepNesting)->Arg(1 << 20)->Arg(1 << 23)->Unit(benchmark::kMillisecond);
+
+// APPDATA for the preset file, in memory (/dev/shm) where there is such a folder, so that
+// the disk's flushes do not drown what is measured.
+std::filesystem::path bench_appdata() {
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path dir = (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path()) /
+                                      ("tavrelin-json-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Quorvane" / "Tavrelin");
+    ::setenv("APPDATA", dir.c_str(), 1);
+    return dir;
+}
+
+// The editor's start on a preset file of one look whose unknown key nests 8 million
+// levels: 16 MB, just within the file's limit. Peak memory: run under /usr/bin/time -v.
+void BM_LoadDeeplyNestedPresetFile(benchmark::State& state) {
+    const std::filesystem::path dir = bench_appdata();
+    const std::size_t levels = 8'000'000;
+    std::ofstream(dir / "Quorvane" / "Tavrelin" / "presets.json", std::ios::binary)
+        << "[{\"junk\":" << std::string(levels, '[') << std::string(levels, ']') << ",\"name\":\"Deep\"}]";
+    for (auto _ : state) {
+        auto loaded = load_presets();
+        benchmark::DoNotOptimize(&loaded);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadDeeplyNestedPresetFile)->Unit(benchmark::kMillisecond);
+
+// One Save in the editor: the list of 1000 looks (2.1 MB) written over the file it was
+// read from.
+void BM_PresetFileSave(benchmark::State& state) {
+    const std::filesystem::path dir = bench_appdata();
+    const std::vector<Params> looks = thousand_looks();
+    PresetFileState file;
+    if (!save_presets(looks, file)) state.SkipWithError("first save failed");
+    for (auto _ : state) {
+        if (!save_presets(looks, file)) state.SkipWithError("save failed");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PresetFileSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "link/link_server.h"
 #include "link/link_state.h"
 #include "presets/params.h"
+#include "presets/preset_file.h"
 #include "view3d/view3d.h"
 
 using EditorClock = std::chrono::steady_clock;
@@ -58,6 +59,7 @@ using AtlasRenderFn = std::expected<RgbaRows, std::string> (*)(const FxPipeline&
 struct App {
     Params look;                         // the look being edited
     std::vector<Params> user_presets;    // the user's own presets, in file order
+    PresetFileState preset_file;         // what the start found of their file, then what saves wrote
     std::string status;                  // the status line; empty shows nothing
     float play_time = 0.0f;              // preview clock, seconds; not wrapped
     bool playing = true;

@@ -11,7 +11,9 @@ bool last_sent_eq(const LastSent& a, const LastSent& b) {
 App app_new(std::optional<ShotRequest> shot, LinkStarter start_link) {
     App app;
     app.look = builtin_presets().front();
-    app.user_presets = load_presets();
+    LoadedPresets loaded = load_presets();
+    app.user_presets = std::move(loaded.presets);
+    app.preset_file = loaded.file;
     app.last_frame = EditorClock::now();
     app.studio_link = start_link();
     if (shot) {

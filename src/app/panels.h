@@ -19,7 +19,8 @@ std::optional<Params> presets_menu(const std::vector<Params>& user_presets);
 // The look's name in a 150-point field, "Save" (replaces the first user preset of exactly
 // that name, else appends) and "Delete" (removes every one of that name, enabled only when
 // there is one); the list is written to the user-preset file at once.
-void user_preset_row(Params& look, std::vector<Params>& user_presets, std::string& status);
+void user_preset_row(Params& look, std::vector<Params>& user_presets, PresetFileState& preset_file,
+                     std::string& status);
 // "Open .lumfx..." and "Save .lumfx..." through the native dialogs.
 void document_row(App& app);
 // "Effect" and the eleven effect names; `shown` is the effect before the row.

@@ -42,7 +42,8 @@ std::string with_notice(std::string done, const std::string& notice) {
     return notice.empty() ? done : done + "\n" + notice;
 }
 
-void save_preset(const Params& look, std::vector<Params>& user_presets, std::string& status) {
+void save_preset(const Params& look, std::vector<Params>& user_presets, PresetFileState& preset_file,
+                 std::string& status) {
     if (is_blank(look.name)) {
         status = "Give the preset a name first.";
         return;
@@ -54,14 +55,15 @@ void save_preset(const Params& look, std::vector<Params>& user_presets, std::str
     else
         user_presets.push_back(look);
     // The list stays changed even when the write fails, so a later save stores it.
-    auto saved = save_presets(user_presets);
+    auto saved = save_presets(user_presets, preset_file);
     status = saved ? with_notice("Saved preset to " + path_to_utf8(saved->path), saved->notice)
                    : std::move(saved.error());
 }
 
-void delete_preset(const std::string& name, std::vector<Params>& user_presets, std::string& status) {
+void delete_preset(const std::string& name, std::vector<Params>& user_presets, PresetFileState& preset_file,
+                   std::string& status) {
     std::erase_if(user_presets, [&](const Params& p) { return p.name == name; });
-    auto saved = save_presets(user_presets);
+    auto saved = save_presets(user_presets, preset_file);
     status = saved ? with_notice("Deleted preset " + name, saved->notice) : std::move(saved.error());
 }
 
@@ -88,16 +90,17 @@ void save_document_as(App& app) {
 
 }  // namespace
 
-void user_preset_row(Params& look, std::vector<Params>& user_presets, std::string& status) {
+void user_preset_row(Params& look, std::vector<Params>& user_presets, PresetFileState& preset_file,
+                     std::string& status) {
     ImGui::SetNextItemWidth(name_field_width);
     text_field("##preset_name", look.name);
     ImGui::SameLine();
-    if (ImGui::Button("Save")) save_preset(look, user_presets, status);
+    if (ImGui::Button("Save")) save_preset(look, user_presets, preset_file, status);
     hover_text("Saves the preset under this name");
     ImGui::SameLine();
     const bool named = std::ranges::find(user_presets, look.name, &Params::name) != user_presets.end();
     ImGui::BeginDisabled(!named);
-    if (ImGui::Button("Delete")) delete_preset(look.name, user_presets, status);
+    if (ImGui::Button("Delete")) delete_preset(look.name, user_presets, preset_file, status);
     ImGui::EndDisabled();
 }
 

@@ -92,7 +92,7 @@ void flipbook_grid_row(std::uint32_t& grid) {
 void side_panel(App& app, const GuiRenderState* gpu) {
     space(6);
     preset_combo(app.look, app.user_presets, app.play_time);
-    user_preset_row(app.look, app.user_presets, app.status);
+    user_preset_row(app.look, app.user_presets, app.preset_file, app.status);
     document_row(app);
     ImGui::Separator();
     effect_row(app.look.effect, app.look.effect);

@@ -45,23 +45,40 @@ void write_record(json::Writer& w, const Record& record, const std::array<Field<
 
 void write_field(json::Writer& w, const MeshSettings& v) { write_record(w, v, mesh_settings_fields); }
 
+// 16 MiB: some 7,800 looks as this program writes them, far beyond any real list, and a
+// bound on what reading the file can cost, however its text is made.
+constexpr std::size_t max_preset_file_bytes = std::size_t(16) << 20;
+constexpr std::string_view too_large = "larger than 16 MiB";
+
 // A list too large for the memory there is counts as a file that cannot be read: the
 // editor starts with no presets (and a save keeps the file), it does not end.
 std::expected<std::vector<Params>, std::string> presets_from_file(const fs::path& path) {
     try {
-        auto text = read_text_file(path);
+        auto text = read_text_file_within(path, max_preset_file_bytes);
         if (!text) return std::unexpected(std::move(text.error()));
-        return presets_from_text(*text);
+        if (!*text) return std::unexpected(file_error(path_to_utf8(path), too_large));
+        return presets_from_text(**text);
     } catch (const std::bad_alloc&) {
-        return std::unexpected(file_error(path.string(), os_error_text(ENOMEM)));
+        return std::unexpected(file_error(path_to_utf8(path), os_error_text(ENOMEM)));
     }
 }
 
-// Moves a preset file that cannot be read out of the way, so the save that follows does
-// not destroy looks the user may still recover by hand. Returns the notice, or an error.
-std::expected<std::string, std::string> keep_unreadable(const fs::path& path) {
+// Whether the file a save would replace holds looks the list may not have. The file the
+// list came from (or the last save wrote) is not read again.
+bool must_keep_aside(const fs::path& path, const PresetFileState& file) {
+    const auto now = file_identity(path);
+    if (!now) return false;  // nothing there (a link to no file is written through)
+    if (file.seen == PresetFileState::Seen::unreadable) return true;
+    if (file.seen == PresetFileState::Seen::read && *now == file.identity) return false;
+    // Put there by someone else (another copy of the editor, a sync): replaced when it
+    // reads, as the last save wins; kept when it does not.
+    return !presets_from_file(path);
+}
+
+// Moves the preset file out of the way, so the save that follows does not destroy looks
+// the user may still recover by hand. Returns the notice, or an error.
+std::expected<std::string, std::string> keep_aside(const fs::path& path) {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec)) || presets_from_file(path)) return std::string();
     for (unsigned n = 1;; ++n) {
         fs::path kept = path;
         kept.replace_filename("presets.unreadable-" + std::to_string(n) + ".json");
@@ -107,7 +124,7 @@ std::expected<std::vector<Params>, std::string> presets_from_text(std::string_vi
     return presets;
 }
 
-std::expected<SavedPresets, std::string> save_presets(const std::vector<Params>& presets) {
+std::expected<SavedPresets, std::string> save_presets(const std::vector<Params>& presets, PresetFileState& file) {
     auto path = presets_path();
     if (!path) return std::unexpected("APPDATA is not set");
     // Null would be written for such a number, and the whole list could not be read again.
@@ -118,21 +135,35 @@ std::expected<SavedPresets, std::string> save_presets(const std::vector<Params>&
         json::append_quoted(message, look.name);
         return std::unexpected(message + ": `" + field + "` is not a finite number");
     }
+    const std::string text = presets_text(presets);
+    if (text.size() > max_preset_file_bytes)
+        return std::unexpected("cannot save the presets: the list would be " + std::string(too_large));
     const fs::path folder = path->parent_path();
     std::error_code ec;
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) return std::unexpected(file_error(path_to_utf8(folder), error_code_text(ec)));
 
-    auto notice = keep_unreadable(*path);
-    if (!notice) return std::unexpected(std::move(notice.error()));
-    if (auto written = write_file_atomic(*path, presets_text(presets)); !written)
-        return std::unexpected(std::move(written.error()));
-    return SavedPresets{*path, std::move(*notice)};
+    std::string notice;
+    if (must_keep_aside(*path, file)) {
+        auto kept = keep_aside(*path);
+        if (!kept) return std::unexpected(std::move(kept.error()));
+        notice = std::move(*kept);
+        file = {PresetFileState::Seen::missing, {}};
+    }
+    if (auto written = write_file_atomic(*path, text); !written) return std::unexpected(std::move(written.error()));
+    const auto written = file_identity(*path);
+    file = written ? PresetFileState{PresetFileState::Seen::read, *written} : PresetFileState{};
+    return SavedPresets{*path, std::move(notice)};
 }
 
-std::vector<Params> load_presets() {
+LoadedPresets load_presets() {
     auto path = presets_path();
     if (!path) return {};
+    // Taken before the read: a file changed while it is read has another identity by the
+    // next save, which then checks it.
+    const auto before = file_identity(*path);
     auto presets = presets_from_file(*path);
-    return presets ? std::move(*presets) : std::vector<Params>();
+    if (!presets) return {{}, {before ? PresetFileState::Seen::unreadable : PresetFileState::Seen::missing, {}}};
+    if (!before) return {std::move(*presets), {}};  // appeared while it was read
+    return {std::move(*presets), {PresetFileState::Seen::read, *before}};
 }

@@ -45,7 +45,8 @@ TEST_F(EditorStart, UserPresetsComeInFileOrder) {
     Params first = builtin("Toon Boom"), second = builtin("Campfire");
     first.name = "Mine";
     second.name = "Also mine";
-    ASSERT_TRUE(save_presets({first, second}));
+    PresetFileState written;
+    ASSERT_TRUE(save_presets({first, second}, written));
     const App app = make_app();
     ASSERT_EQ(app.user_presets.size(), 2u);
     EXPECT_TRUE(params_eq(app.user_presets[0], first));
@@ -53,7 +54,8 @@ TEST_F(EditorStart, UserPresetsComeInFileOrder) {
 }
 
 TEST_F(EditorStart, APresetFileWithOneBadElementGivesNoPresetsAndStaysAsItWas) {
-    ASSERT_TRUE(save_presets({builtin("Campfire")}));
+    PresetFileState written;
+    ASSERT_TRUE(save_presets({builtin("Campfire")}, written));
     std::string text = presets_text({builtin("Campfire"), builtin("Toxic Orb")});
     text.replace(text.rfind("\"effect\": 2"), 11, "\"effect\": \"two\"");
     std::ofstream(preset_file(), std::ios::binary) << text;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "presets/builtin_presets.h"
 #include "dialog_double.h"
@@ -190,6 +191,64 @@ TEST_F(PresetRows, AnUnreadablePresetFileIsKeptAsideBySaveAndTheStatusSaysWhere)
     EXPECT_EQ(names(file_presets()), std::vector<std::string>{"Fire"});
     ui_.frame(app);
     EXPECT_TRUE(ui_.shows("Saved preset to")) << "the status line shows it:\n" << ui_.describe();
+}
+
+// A whole list caught half-written at start (a sync client, an editor writing in place, a
+// restore) gives no presets; by the first save it reads again. That save keeps it aside
+// all the same: the one look saved never replaces the forty.
+class UnreadableAtStart : public PresetRows {
+protected:
+    void SetUp() override {
+        PresetRows::SetUp();
+        std::vector<Params> forty;
+        for (int i = 0; i < 40; ++i) forty.push_back(look_named("Mine " + std::to_string(i), 1.0f));
+        whole_ = presets_text(forty);
+        write_file(preset_file(), whole_.substr(0, whole_.size() / 2));
+    }
+    // The status's second line.
+    std::string notice() const {
+        return "\nThe old preset file could not be read; it was kept as " + kept().string() + ".";
+    }
+    fs::path kept() const { return preset_file().parent_path() / "presets.unreadable-1.json"; }
+    void expect_forty_kept() const {
+        EXPECT_TRUE(read_bytes(kept()) == whole_) << "the kept file is the whole list";
+        EXPECT_EQ(presets_from_text(read_bytes(kept())).value_or(std::vector<Params>()).size(), 40u);
+    }
+
+    std::string whole_;
+};
+
+TEST_F(UnreadableAtStart, TheFirstSaveKeepsTheFileAsideEvenWhenItReadsAgain) {
+    App app = make_app();
+    EXPECT_TRUE(app.user_presets.empty());
+    write_bytes(preset_file(), whole_);  // the writer has finished
+    save_as(app, "Fire");
+    EXPECT_EQ(app.status, "Saved preset to " + preset_file().string() + notice());
+    expect_forty_kept();
+    EXPECT_EQ(names(file_presets()), std::vector<std::string>{"Fire"});
+
+    // The file is the editor's own now: the next save keeps no copy.
+    save_as(app, "Ice");
+    EXPECT_EQ(app.status, "Saved preset to " + preset_file().string());
+    EXPECT_EQ(names(file_presets()), (std::vector<std::string>{"Fire", "Ice"}));
+    EXPECT_FALSE(fs::exists(preset_file().parent_path() / "presets.unreadable-2.json"));
+}
+
+// The same when the first write is a Delete: here the Save before it was refused, which
+// leaves the file alone and the preset in the list.
+TEST_F(UnreadableAtStart, TheFirstDeleteKeepsTheFileAsideToo) {
+    App app = make_app();
+    write_bytes(preset_file(), whole_);
+    app.look.mesh.spin = std::numeric_limits<float>::infinity();  // no slider of the Texture view holds it
+    save_as(app, "Hot");
+    EXPECT_EQ(app.status, "cannot save the preset \"Hot\": `mesh.spin` is not a finite number");
+    EXPECT_FALSE(fs::exists(kept()));
+    EXPECT_TRUE(read_bytes(preset_file()) == whole_);
+
+    click(app, "Delete");
+    EXPECT_EQ(app.status, "Deleted preset Hot" + notice());
+    expect_forty_kept();
+    EXPECT_EQ(read_bytes(preset_file()), "[]");
 }
 
 using DocumentRow = PresetRows;

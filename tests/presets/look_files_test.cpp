@@ -53,6 +53,7 @@ protected:
 
     fs::path dir_;
     EnvVar appdata_{"APPDATA", nullptr};  // replaced per test where a folder is wanted
+    PresetFileState file_;                // what this test's loads and saves knew of the file
 };
 
 class PresetFile : public LookFiles {
@@ -136,13 +137,13 @@ TEST_F(PresetFile, EveryBuiltInPresetRoundTrips) {
     odd.core = std::numeric_limits<float>::max();
     looks.push_back(odd);
 
-    auto saved = save_presets(looks);
+    auto saved = save_presets(looks, file_);
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_EQ(saved->path, preset_file());
     EXPECT_EQ(saved->notice, "");
     EXPECT_EQ(read_bytes(preset_file()), presets_text(looks));
 
-    const std::vector<Params> loaded = load_presets();
+    const std::vector<Params> loaded = load_presets().presets;
     ASSERT_EQ(loaded.size(), looks.size());
     for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_TRUE(params_eq(loaded[i], looks[i])) << looks[i].name;
     EXPECT_TRUE(std::signbit(loaded.back().width));
@@ -150,10 +151,10 @@ TEST_F(PresetFile, EveryBuiltInPresetRoundTrips) {
 
 TEST_F(PresetFile, EmptyListIsTwoBytesAndFoldersAreCreated) {
     ASSERT_FALSE(fs::exists(dir_ / "Quorvane"));
-    auto saved = save_presets({});
+    auto saved = save_presets({}, file_);
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_EQ(read_bytes(preset_file()), "[]");
-    EXPECT_TRUE(load_presets().empty());
+    EXPECT_TRUE(load_presets().presets.empty());
     // Nothing else is left in the folder (no temporary files).
     EXPECT_EQ(std::distance(fs::directory_iterator(preset_file().parent_path()), fs::directory_iterator()), 1);
 }
@@ -162,50 +163,167 @@ TEST_F(PresetFile, UnreadableFileIsKeptBesideTheNewOne) {
     fs::create_directories(preset_file().parent_path());
     const std::string broken = "[{\"name\": \"Mine\", \"width\": 0.5,}]";  // hand-edited, trailing comma
     write_bytes(preset_file(), broken);
-    ASSERT_TRUE(load_presets().empty());
+    ASSERT_TRUE(load_presets().presets.empty());
 
-    auto saved = save_presets({campfire()});
+    auto saved = save_presets({campfire()}, file_);
     ASSERT_TRUE(saved) << saved.error();
     const fs::path kept = preset_file().parent_path() / "presets.unreadable-1.json";
     EXPECT_EQ(saved->notice, "The old preset file could not be read; it was kept as " + kept.string() + ".");
     EXPECT_EQ(read_bytes(kept), broken);
-    ASSERT_EQ(load_presets().size(), 1u);
+    ASSERT_EQ(load_presets().presets.size(), 1u);
 
     // The file is readable now: the next save keeps no copy.
-    auto again = save_presets({});
+    auto again = save_presets({}, file_);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->notice, "");
     EXPECT_FALSE(fs::exists(preset_file().parent_path() / "presets.unreadable-2.json"));
 
     // A second unreadable file takes the next free name; the first copy stays.
     write_bytes(preset_file(), "\xff\xfe not UTF-8");
-    auto third = save_presets({});
+    auto third = save_presets({}, file_);
     ASSERT_TRUE(third);
     EXPECT_EQ(read_bytes(preset_file().parent_path() / "presets.unreadable-2.json"), "\xff\xfe not UTF-8");
     EXPECT_EQ(read_bytes(kept), broken);
 }
 
+// What happens to the preset file between the load and the first save, and whether that
+// save keeps it aside (as presets.unreadable-1.json) before writing the list.
+struct BetweenLoadAndSave {
+    const char* name;
+    std::optional<std::string> at_load;  // the file's text at the load; none for no file
+    // What others do to the file before the save (the file's path is given).
+    void (*meanwhile)(const fs::path& file);
+    bool kept;  // the file on disk at the save is kept aside first
+};
+
+std::string two_looks() {
+    Params mine = campfire();
+    mine.name = "Mine";
+    return presets_text({campfire(), mine});
+}
+std::string half_written() { return two_looks().substr(0, 1500); }
+
+// Made beside the file and renamed over it: the way editors and sync clients replace.
+void replace_with(const fs::path& file, const std::string& text) {
+    write_bytes(fs::path(file) += ".new", text);
+    fs::rename(fs::path(file) += ".new", file);
+}
+
+TEST_F(PresetFile, ASaveKeepsAsideEveryFileItDidNotRead) {
+    const BetweenLoadAndSave cases[] = {
+        // A file caught half-written at start holds looks the empty list does not have,
+        // even when it reads again by the save.
+        {"unreadable at load, whole again by the save", half_written(),
+         [](const fs::path& f) { write_bytes(f, two_looks()); }, true},
+        {"unreadable at load, unchanged", half_written(), [](const fs::path&) {}, true},
+        {"unreadable at load, gone by the save", half_written(), [](const fs::path& f) { fs::remove(f); }, false},
+        {"read at load, unchanged", two_looks(), [](const fs::path&) {}, false},
+        {"read at load, replaced by an unreadable file", two_looks(),
+         [](const fs::path& f) { replace_with(f, half_written()); }, true},
+        {"read at load, written over in place", two_looks(), [](const fs::path& f) { write_bytes(f, half_written()); },
+         true},
+        // The same size and the old modification time put back, as a restore might.
+        {"read at load, written over in place with its old time", two_looks(),
+         [](const fs::path& f) {
+             const auto time = fs::last_write_time(f);
+             std::string text = two_looks();
+             text.back() = ',';
+             write_bytes(f, text);
+             fs::last_write_time(f, time);
+         },
+         true},
+        // Another copy of the editor saved meanwhile: the last save wins.
+        {"read at load, replaced by a readable list", two_looks(),
+         [](const fs::path& f) { replace_with(f, presets_text({campfire()})); }, false},
+        {"missing at load, then an unreadable file", std::nullopt,
+         [](const fs::path& f) { write_bytes(f, half_written()); }, true},
+        {"missing at load, then a readable one", std::nullopt,
+         [](const fs::path& f) { write_bytes(f, two_looks()); }, false},
+    };
+    for (const BetweenLoadAndSave& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path appdata = dir_ / c.name;
+        set_env("APPDATA", path_to_utf8(appdata));
+        const fs::path file = appdata / "Quorvane" / "Tavrelin" / "presets.json";
+        const fs::path kept = file.parent_path() / "presets.unreadable-1.json";
+        fs::create_directories(file.parent_path());
+        if (c.at_load) write_bytes(file, *c.at_load);
+
+        LoadedPresets loaded = load_presets();
+        c.meanwhile(file);
+        const std::string before_save = read_bytes(file);
+        Params fire = campfire();
+        fire.name = "Fire";
+        loaded.presets.push_back(fire);
+        auto saved = save_presets(loaded.presets, loaded.file);
+        ASSERT_TRUE(saved) << saved.error();
+        EXPECT_EQ(read_bytes(file), presets_text(loaded.presets));
+        EXPECT_EQ(fs::exists(kept), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(read_bytes(kept), before_save);
+            EXPECT_EQ(saved->notice, "The old preset file could not be read; it was kept as " + path_to_utf8(kept) + ".");
+        } else {
+            EXPECT_EQ(saved->notice, "");
+        }
+
+        // The file written is the one the list knows: the next save keeps nothing.
+        auto again = save_presets({}, loaded.file);
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(again->notice, "");
+        EXPECT_FALSE(fs::exists(file.parent_path() / (c.kept ? "presets.unreadable-2.json" : "presets.unreadable-1.json")));
+    }
+}
+
+// Lists are read up to 16 MiB; a larger file is not read at all, and kept aside by the
+// next save like any file that cannot be read.
+TEST_F(PresetFile, FilesAbove16MiBAreNotReadAndAreKeptAside) {
+    fs::create_directories(preset_file().parent_path());
+    const std::string list = "[{\"name\": \"Big\"}]";
+    const std::size_t limit = std::size_t(16) << 20;
+    write_bytes(preset_file(), list + std::string(limit - list.size(), ' '));
+    LoadedPresets at_limit = load_presets();
+    ASSERT_EQ(at_limit.presets.size(), 1u);
+    EXPECT_EQ(at_limit.presets[0].name, "Big");
+
+    const std::string above = list + std::string(limit - list.size() + 1, ' ');
+    write_bytes(preset_file(), above);
+    LoadedPresets loaded = load_presets();
+    EXPECT_TRUE(loaded.presets.empty());
+    auto saved = save_presets({campfire()}, loaded.file);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_NE(saved->notice, "");
+    EXPECT_TRUE(read_bytes(preset_file().parent_path() / "presets.unreadable-1.json") == above);
+
+    // A list that could not be read back is not written.
+    Params huge = campfire();
+    huge.name = std::string(limit, 'n');
+    auto refused = save_presets({huge}, loaded.file);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "cannot save the presets: the list would be larger than 16 MiB");
+    EXPECT_EQ(read_bytes(preset_file()), presets_text({campfire()}));
+}
+
 TEST_F(PresetFile, NonFiniteLookIsRefusedAndNothingIsWritten) {
-    ASSERT_TRUE(save_presets({campfire()}));
+    ASSERT_TRUE(save_presets({campfire()}, file_));
     const std::string before = read_bytes(preset_file());
 
     Params bad = campfire();
     bad.name = "Hot\nOne";
     bad.mesh.spin = std::numeric_limits<float>::infinity();
-    auto saved = save_presets({campfire(), bad});
+    auto saved = save_presets({campfire(), bad}, file_);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), "cannot save the preset \"Hot\\nOne\": `mesh.spin` is not a finite number");
     EXPECT_EQ(read_bytes(preset_file()), before);
 
     bad = campfire();
     bad.outline_color[2] = std::nanf("");
-    EXPECT_EQ(save_presets({bad}).error(), "cannot save the preset \"Campfire\": `outline_color` is not a finite number");
+    EXPECT_EQ(save_presets({bad}, file_).error(), "cannot save the preset \"Campfire\": `outline_color` is not a finite number");
 }
 
 TEST_F(PresetFile, FolderThatCannotBeMadeIsNamed) {
     write_bytes(dir_ / "file", "x");
     set_env("APPDATA", path_to_utf8(dir_ / "file"));
-    auto saved = save_presets({});
+    auto saved = save_presets({}, file_);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), (dir_ / "file" / "Quorvane" / "Tavrelin").string() + ": Not a directory (os error 20)");
 }
@@ -221,7 +339,7 @@ TEST_F(PresetFile, SavingWritesThroughALinkAndKeepsTheMode) {
     ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
     fs::create_symlink(real, preset_file());
 
-    auto saved = save_presets({campfire()});
+    auto saved = save_presets({campfire()}, file_);
     ASSERT_TRUE(saved) << saved.error();
     EXPECT_EQ(saved->notice, "");
     EXPECT_TRUE(fs::is_symlink(preset_file()));
@@ -229,7 +347,7 @@ TEST_F(PresetFile, SavingWritesThroughALinkAndKeepsTheMode) {
     struct stat info {};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(load_presets().size(), 1u);
+    EXPECT_EQ(load_presets().presets.size(), 1u);
 }
 #endif
 
@@ -267,7 +385,7 @@ TEST_F(PresetFile, OnlyPlainFilesAreRead) {
         fs::create_symlink(target, preset_file());
         const ChildResult child = run_in_child([&] {
             limit_address_space_growth(256 << 20);
-            return std::to_string(load_presets().size()) + " presets";
+            return std::to_string(load_presets().presets.size()) + " presets";
         }, std::chrono::seconds(5));
         EXPECT_EQ(child.report, "0 presets") << describe(child);
     }
@@ -284,6 +402,22 @@ TEST_F(LookFiles, UnknownDocumentMembersAreNotKept) {
         return loaded_name(path);
     });
     EXPECT_EQ(child.report, "Doc") << describe(child);
+}
+
+// An unknown key holding four million levels of nesting costs a bit a level to skip,
+// not a record a level: the list reads within a few megabytes beyond its text.
+TEST_F(LookFiles, DeepNestingInUnknownKeysReadsInLittleMemory) {
+    ::setenv("APPDATA", dir_.c_str(), 1);
+    fs::create_directories(preset_file().parent_path());
+    constexpr std::size_t levels = 4'000'000;
+    write_bytes(preset_file(), "[{\"junk\":" + std::string(levels, '[') + std::string(levels, ']') +
+                                   ",\"name\":\"Deep\"}]");
+    const ChildResult child = run_in_child([&] {
+        limit_address_space_growth(24 << 20);
+        const LoadedPresets loaded = load_presets();
+        return loaded.presets.size() == 1 ? loaded.presets[0].name : std::to_string(loaded.presets.size()) + " presets";
+    });
+    EXPECT_EQ(child.report, "Deep") << describe(child);
 }
 
 // Running out of memory while loading (here a long array where the look's colours
@@ -305,10 +439,10 @@ TEST_F(LookFiles, RunningOutOfMemoryIsAnError) {
     write_bytes(preset_file(), many + "]");
     const ChildResult presets = run_in_child([&] {
         limit_address_space_growth(16 << 20);
-        return std::to_string(load_presets().size()) + " presets";
+        return std::to_string(load_presets().presets.size()) + " presets";
     });
     EXPECT_EQ(presets.report, "0 presets") << describe(presets);
-    EXPECT_EQ(load_presets().size(), 300001u);
+    EXPECT_EQ(load_presets().presets.size(), 300001u);
 }
 #endif
 #ifdef _WIN32
@@ -338,10 +472,10 @@ TEST_F(LookFiles, DataFolderFromTheEnvironment) {
     EnvVar xdg("XDG_DATA_HOME", nullptr);
     EnvVar home("HOME", nullptr);
     EXPECT_FALSE(presets_path());
-    auto saved = save_presets({campfire()});
+    auto saved = save_presets({campfire()}, file_);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), "APPDATA is not set");
-    EXPECT_TRUE(load_presets().empty());
+    EXPECT_TRUE(load_presets().presets.empty());
 
     set_env("HOME", "/home/someone");
 #ifdef _WIN32
