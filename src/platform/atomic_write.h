@@ -7,9 +7,10 @@
 // exist.
 //
 // A symbolic link is written through: the file it leads to is replaced and the link
-// stays. A replaced file keeps its permission bits. A pipe or a device is written into
-// in place; a pipe that nobody reads fails at once ("No such device or address"), and
-// one whose reader leaves fails the write ("Broken pipe") without ending the program.
+// stays. A replaced file keeps its permission bits. On POSIX a pipe or a device is
+// written into in place; a pipe that nobody reads fails at once ("No such device or
+// address"), and one whose reader leaves fails the write ("Broken pipe") without ending
+// the program. Windows writes files only: a named pipe fails at once.
 #include <expected>
 #include <filesystem>
 #include <string>

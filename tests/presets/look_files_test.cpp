@@ -459,6 +459,24 @@ TEST_F(PresetFile, OnlyPlainFilesAreRead) {
 }
 #endif
 
+#ifdef _WIN32
+// Nor is a named pipe written: a save there fails at once with the system's reason,
+// whether or not a server listens, and nothing waits for a reader.
+TEST_F(LookFiles, SavingIntoANamedPipeFailsAtOnce) {
+    const fs::path pipe = LR"(\\.\pipe\tavrelin-look-files-save)";
+    for (const bool listening : {false, true}) {
+        const HANDLE server = listening ? CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0,
+                                                           0, 0, nullptr)
+                                        : INVALID_HANDLE_VALUE;
+        auto saved = save_document(pipe, campfire());
+        ASSERT_FALSE(saved) << listening;
+        EXPECT_EQ(saved.error().rfind(path_to_utf8(pipe) + ": ", 0), 0u) << saved.error();
+        EXPECT_NE(saved.error().find(" (os error "), std::string::npos) << saved.error();
+        if (server != INVALID_HANDLE_VALUE) CloseHandle(server);
+    }
+}
+#endif
+
 TEST_F(LookFiles, DocumentsAboveOneMebibyteAreRefused) {
     const std::string document = "{\"format\":\"quorvane-tavrelin\",\"look\":{\"name\":\"Doc\"}}";
     const fs::path path = dir_ / "large.lumfx";
