@@ -1,9 +1,25 @@
 #include "gpu/gl_object.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::atomic<std::uint64_t> last_context_number{0};
+thread_local std::uint64_t current_context_number = 0;
+
+}  // namespace
+
+std::uint64_t current_gl_context() { return current_context_number; }
+
+void number_current_gl_context() { current_context_number = ++last_context_number; }
 
 void GlObject::release() {
     if (id_ == 0) return;
+    if (context_ != current_context_number) {
+        id_ = 0;
+        return;
+    }
     switch (kind_) {
     case GlKind::Texture: glDeleteTextures(1, &id_); break;
     case GlKind::Framebuffer: glDeleteFramebuffers(1, &id_); break;

@@ -28,13 +28,11 @@ private:
 std::expected<GpuContext, std::string> init_gpu();
 
 // To be called whenever a context was made current by other means than init_gpu (the
-// editor's GLFW window). On Windows libepoxy cannot see wglMakeCurrent calls it did
-// not make, and its function pointers belong to one context; elsewhere it needs nothing.
-#ifdef _WIN32
+// editor's GLFW window). It numbers the context anew (current_gl_context in
+// gpu/gl_object.h), so that objects kept from another context are known as such. On
+// Windows libepoxy also cannot see wglMakeCurrent calls it did not make, and its function
+// pointers belong to one context.
 void gl_context_made_current();
-#else
-inline void gl_context_made_current() {}
-#endif
 
 // The largest texture side the current context accepts.
 std::uint32_t max_texture_side();

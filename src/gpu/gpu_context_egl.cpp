@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gpu/gl_object.h"
+
 namespace {
 
 std::string egl_error_text(EGLint code) {
@@ -71,6 +73,8 @@ EGLDisplay surfaceless_display(const char* client_extensions) {
 
 }  // namespace
 
+void gl_context_made_current() { number_current_gl_context(); }
+
 GpuContext::~GpuContext() {
     if (!context_) return;
     // The display stays initialised: EGL shares it with every other context on it.
@@ -117,5 +121,6 @@ std::expected<GpuContext, std::string> init_gpu() {
         return std::unexpected("no GPU device: the context cannot be made current: " +
                                egl_error_text(error));
     }
+    gl_context_made_current();
     return GpuContext(display, context);
 }

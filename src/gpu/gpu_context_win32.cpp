@@ -8,6 +8,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "gpu/gl_object.h"
+
 namespace {
 
 // GLFW's description of its last error on this thread.
@@ -25,7 +27,10 @@ GpuContext::~GpuContext() {
     glfwDestroyWindow(window);
 }
 
-void gl_context_made_current() { epoxy_handle_external_wglMakeCurrent(); }
+void gl_context_made_current() {
+    epoxy_handle_external_wglMakeCurrent();
+    number_current_gl_context();
+}
 
 std::expected<GpuContext, std::string> init_gpu() {
     // GLFW stays initialised until the process ends: other contexts and the editor's
