@@ -26,7 +26,6 @@ std::expected<std::shared_ptr<LinkState>, std::string> no_link() { return std::m
 struct EditorBench {
     const FxPipeline& fx = bench_pipeline();  // first: it makes the GL context current
     FxTarget window = make_target(1440, 900);
-    GuiRenderState gpu;
 
     EditorBench() {
         ImGui::CreateContext();
@@ -52,7 +51,7 @@ void BM_EditorFrame(benchmark::State& state, const char* name) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         FrameHandle frame;
-        frame.gpu = &bench.gpu;
+        frame.gpu = current_gl_context();
         app_ui(app, frame);
         ImGui::Render();
         glBindFramebuffer(GL_FRAMEBUFFER, bench.window.framebuffer.id());

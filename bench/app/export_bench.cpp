@@ -62,9 +62,8 @@ BENCHMARK(BM_CampfireAtlas8x8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportFlipbook8x8(benchmark::State& state) {
     App& app = editor();
-    const GuiRenderState gpu;
     for (auto _ : state) {
-        export_png(app, &gpu, true);
+        export_png(app, true);
         if (app.status.rfind("Saved ", 0) != 0) state.SkipWithError(app.status.c_str());
     }
 }

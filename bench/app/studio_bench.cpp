@@ -13,8 +13,6 @@
 
 namespace {
 
-const GuiRenderState gpu_state;
-
 // An editor state that can send: the preview's objects and a link that binds no port.
 App sending_app() {
     bench_pipeline();  // makes the context current
@@ -39,7 +37,7 @@ BENCHMARK(BM_RenderAtlasCampfire8x8)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_SendCampfire8x8(benchmark::State& state) {
     App app = sending_app();
-    for (auto _ : state) send_to_studio(app, &gpu_state);
+    for (auto _ : state) send_to_studio(app);
     state.counters["text_bytes"] = double((**app.studio_link).latest->size());
 }
 BENCHMARK(BM_SendCampfire8x8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -58,7 +56,6 @@ void BM_LiveSendsDuringADrag(benchmark::State& state) {
         while (EditorClock::now() - start < std::chrono::seconds(2)) {
             app.look.glow += 0.001f;
             FrameHandle frame;
-            frame.gpu = &gpu_state;
             live_resend(app, frame, EditorClock::now());
             next_frame += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next_frame);

@@ -55,6 +55,9 @@ using FileDialogFn = FileDialogResult (*)(FileDialogKind, const FileDialogReques
 // Renders the flipbook atlas of a send; tests put a failing double in its place.
 using AtlasRenderFn = std::expected<RgbaRows, std::string> (*)(const FxPipeline&, const Params&,
                                                                std::uint32_t, BackgroundMode);
+// Build the previews' shaders; tests put doubles in their place that the driver refuses.
+using FxPipelineMakerFn = std::expected<FxPipeline, std::string> (*)();
+using View3dMakerFn = std::expected<View3d, std::string> (*)();
 
 struct App {
     Params look;                         // the look being edited
@@ -81,6 +84,8 @@ struct App {
     std::optional<View3d> view3d;
     FileDialogFn show_dialog = show_file_dialog;
     AtlasRenderFn atlas_renderer = render_atlas;
+    FxPipelineMakerFn make_fx_pipeline = fx_pipeline_new;
+    View3dMakerFn make_view3d = view3d_new;
 };
 
 // How app_new starts the Studio link; tests give one that binds no port.

@@ -34,8 +34,8 @@ std::string saved_text(const std::filesystem::path& path, std::uint32_t grid, fl
 
 }  // namespace
 
-void export_png(App& app, const GuiRenderState* gpu, bool flipbook) {
-    if (!gpu || !app.preview_2d) return;
+void export_png(App& app, bool flipbook) {
+    if (!app.preview_2d) return;
     const auto path = choose_file(app, FileDialogKind::Save,
                                   {{"PNG", {"png"}}, default_png_name(app.look.name, app.grid, flipbook), std::nullopt});
     if (!path) return;
@@ -58,10 +58,10 @@ void export_png(App& app, const GuiRenderState* gpu, bool flipbook) {
     app.status = saved_text(*path, app.grid, app.look.loop_len, flipbook);
 }
 
-void export_buttons(App& app, const GuiRenderState* gpu) {
-    ImGui::BeginDisabled(!gpu || !app.preview_2d);
-    if (ImGui::Button("Export Flipbook...")) export_png(app, gpu, true);
+void export_buttons(App& app) {
+    ImGui::BeginDisabled(!app.preview_2d);
+    if (ImGui::Button("Export Flipbook...")) export_png(app, true);
     ImGui::SameLine();
-    if (ImGui::Button("Export Still...")) export_png(app, gpu, false);
+    if (ImGui::Button("Export Still...")) export_png(app, false);
     ImGui::EndDisabled();
 }

@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/frame.h"
 
-// The whole export for one click, reported through app.status. Does nothing without a GPU or
-// before the preview has made its pipeline; a cancelled dialog changes nothing. The still is
+// The whole export for one click, reported through app.status. Does nothing before the
+// preview has made its pipeline (never without a GPU); a cancelled dialog changes nothing. The still is
 // taken at the moment the preview shows (its flipbook frame when "As flipbook" is on).
-void export_png(App& app, const GuiRenderState* gpu, bool flipbook);
+void export_png(App& app, bool flipbook);

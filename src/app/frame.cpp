@@ -28,21 +28,21 @@ constexpr ImGuiWindowFlags fixed_panel = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
 
-void side_scroll(App& app, const GuiRenderState* gpu) {
+void side_scroll(App& app) {
     ImGui::BeginChild("side_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
-    side_panel(app, gpu);
+    side_panel(app);
     ImGui::EndChild();
 }
 
 // The control panel, docked to the right edge; returns its width.
-float control_panel(App& app, const GuiRenderState* gpu) {
+float control_panel(App& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float width = std::min(side_panel_width, viewport->Size.x);
     const ImVec2 origin(viewport->Pos.x + viewport->Size.x - width, viewport->Pos.y);
     ImGui::SetNextWindowPos(origin);
     ImGui::SetNextWindowSize(ImVec2(width, viewport->Size.y));
     ImGui::Begin("Controls", nullptr, fixed_panel);
-    side_scroll(app, gpu);
+    side_scroll(app);
     ImGui::End();
     // A hairline between the preview and the controls.
     ImGui::GetForegroundDrawList()->AddLine(origin, ImVec2(origin.x, origin.y + viewport->Size.y),
@@ -50,7 +50,7 @@ float control_panel(App& app, const GuiRenderState* gpu) {
     return width;
 }
 
-void central_panel(App& app, const GuiRenderState* gpu, float side_width) {
+void central_panel(App& app, bool gpu, float side_width) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(ImVec2(std::max(viewport->Size.x - side_width, 0.0f), viewport->Size.y));
@@ -77,8 +77,8 @@ void screenshot_step(App& app, FrameHandle& frame) {
 void app_ui(App& app, FrameHandle& frame) {
     const EditorClock::time_point now = EditorClock::now();
     advance_clock(app, now);
-    const float side_width = control_panel(app, frame.gpu);
-    central_panel(app, frame.gpu, side_width);
+    const float side_width = control_panel(app);
+    central_panel(app, frame.gpu.has_value(), side_width);
     live_resend(app, frame, now);
     if (app.playing) frame.redraw_now = true;
     if (app.screenshot_request) screenshot_step(app, frame);

@@ -9,11 +9,6 @@
 
 #include "app/app.h"
 
-// Present while the window draws with OpenGL 3.3 core: the GPU objects of the previews
-// live on the window's context, which is current on the UI thread. Absent on a window
-// that could only get an older context; nothing that needs the GPU runs then.
-struct GuiRenderState {};
-
 // A captured window picture: width x height RGBA rows, top row first.
 struct ShotPicture {
     std::uint32_t width = 0;
@@ -31,7 +26,10 @@ struct ShotCallbackData {
 
 // The shell's side of one frame: what it hands in, and the requests the frame leaves.
 struct FrameHandle {
-    const GuiRenderState* gpu = nullptr;  // absent: no GPU
+    // The window's OpenGL 3.3 core context, current on the UI thread, by its number
+    // (current_gl_context): the previews' GPU objects live on it. Absent on a window that
+    // could only get an older context; nothing that needs the GPU runs then.
+    std::optional<std::uint64_t> gpu;
     void (*wake)() = nullptr;             // makes the shell run a frame soon (any thread)
     bool redraw_now = false;              // draw the next frame at once
     std::optional<double> redraw_after;   // seconds; the earliest request wins

@@ -34,7 +34,7 @@ void mesh_preview(App& app) {
     const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len,
                                     app.as_flipbook);
     if (!app.view3d) {
-        auto made = view3d_new();
+        auto made = app.make_view3d();
         if (!made) {
             ImGui::TextWrapped("%s", made.error().c_str());
             return;

@@ -9,7 +9,7 @@
 #include "app/frame.h"
 
 // The control panel's content, top to bottom.
-void side_panel(App& app, const GuiRenderState* gpu);
+void side_panel(App& app);
 // "Preset": a 190-point box showing the look's name; a pick replaces the look whole and
 // restarts the clock.
 void preset_combo(Params& look, const std::vector<Params>& user_presets, float& play_time);
@@ -27,11 +27,11 @@ void document_row(App& app);
 void effect_row(std::uint32_t shown, std::uint32_t& effect);
 // "Flipbook": Still, 2x2, 4x4, 8x8.
 void flipbook_grid_row(std::uint32_t& grid);
-// "Send to Roblox" (enabled with a GPU once the preview made its objects; a click sends at
-// once) and the "Live" checkbox. Laid out only while the link runs.
-void studio_row(App& app, const GuiRenderState* gpu);
+// "Send to Roblox" (enabled once the preview made its GPU objects; a click sends at once)
+// and the "Live" checkbox. Laid out only while the link runs.
+void studio_row(App& app);
 // "Export Flipbook..." and "Export Still...", enabled once the preview has its GPU objects.
-void export_buttons(App& app, const GuiRenderState* gpu);
+void export_buttons(App& app);
 
 // The effect's sections, "Motion" to "Colour ramp": which show, and what their generic
 // rows are called, follow the look's effect.
@@ -55,8 +55,9 @@ void export_obj(App& app);
 // "Export Mesh (.obj)...", which runs export_obj within the frame of the click.
 void export_mesh_button(App& app);
 
-// The central panel: the view switch and the Texture or Mesh view.
-void preview_panel(App& app, const GuiRenderState* gpu);
+// The central panel: the view switch and the Texture or Mesh view; without a GPU only a
+// message saying so.
+void preview_panel(App& app, bool gpu);
 void mode_switch(bool& mesh_tab);
 void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
                      bool& as_flipbook, float& preview_fps, std::uint8_t& preview_blend);

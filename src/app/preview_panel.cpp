@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint32_t preview_target_side = 512;
 
 // The pipeline, the 512 x 512 target and its GUI id, made once on the first GPU frame.
-std::expected<Preview2d, std::string> make_preview_2d() {
-    auto pipeline = fx_pipeline_new();
+std::expected<Preview2d, std::string> make_preview_2d(FxPipelineMakerFn make_fx_pipeline) {
+    auto pipeline = make_fx_pipeline();
     if (!pipeline) return std::unexpected(pipeline.error());
     FxTarget target = make_target(preview_target_side);
     void* id = texture_id(target);
@@ -91,13 +91,13 @@ void preview_options(float loop_len, float& play_time, bool& playing, bool& seam
     }
 }
 
-void preview_panel(App& app, const GuiRenderState* gpu) {
+void preview_panel(App& app, bool gpu) {
     if (!gpu) {
         ImGui::TextUnformatted("This window needs a GPU (OpenGL).");
         return;
     }
     if (!app.preview_2d) {
-        auto made = make_preview_2d();
+        auto made = make_preview_2d(app.make_fx_pipeline);
         if (!made) {
             ImGui::TextWrapped("%s", made.error().c_str());
             return;

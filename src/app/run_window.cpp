@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/frame.h"
+#include "gpu/gl_object.h"
 #include "gpu/gpu_context.h"
 #include "platform/png_decode.h"
 #include "app/run_window.h"
@@ -188,7 +189,7 @@ private:
         ImGui::NewFrame();
 
         FrameHandle frame;
-        frame.gpu = core_ ? &render_state_ : nullptr;
+        if (core_) frame.gpu = current_gl_context();
         frame.wake = glfwPostEmptyEvent;
         app_ui(app, frame);
         ImGui::Render();
@@ -220,7 +221,6 @@ private:
     bool core_;
     float ppp_ = 0;
     ExtraGlyphs glyphs_;  // before the context is made, after it is gone
-    GuiRenderState render_state_;
 };
 
 std::expected<void, std::string> run_shell(WindowOptions options, std::optional<ShotRequest> shot) {

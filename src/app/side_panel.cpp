@@ -33,10 +33,10 @@ void preset_entries(const std::vector<Params>& looks, int id_base, std::optional
     }
 }
 
-void studio_area(App& app, const GuiRenderState* gpu) {
+void studio_area(App& app) {
     strong_text("Roblox Studio");
     if (app.studio_link) {
-        studio_row(app, gpu);
+        studio_row(app);
         weak_text("In Studio: Quorvane VFX, Tavrelin Link on");
     } else {
         weak_text(app.studio_link.error().c_str());
@@ -89,7 +89,7 @@ void flipbook_grid_row(std::uint32_t& grid) {
     }
 }
 
-void side_panel(App& app, const GuiRenderState* gpu) {
+void side_panel(App& app) {
     space(6);
     preset_combo(app.look, app.user_presets, app.play_time);
     user_preset_row(app.look, app.user_presets, app.preset_file, app.status);
@@ -103,11 +103,11 @@ void side_panel(App& app, const GuiRenderState* gpu) {
     strong_text("Export");
     flipbook_grid_row(app.grid);
     weak_text(export_size_text(app.grid).c_str());
-    export_buttons(app, gpu);
+    export_buttons(app);
     if (app.mesh_tab) export_mesh_button(app);
 
     space(6);
-    studio_area(app, gpu);
+    studio_area(app);
     if (!app.status.empty()) {
         space(4);
         small_text(app.status.c_str());

@@ -25,17 +25,17 @@ LastSent studio_snapshot(const App& app) {
     return LastSent{app.look, app.grid, app.preview_blend, app.mesh_tab};
 }
 
-void studio_row(App& app, const GuiRenderState* gpu) {
-    ImGui::BeginDisabled(!gpu || !app.preview_2d);
-    if (ImGui::Button("Send to Roblox")) send_to_studio(app, gpu);
+void studio_row(App& app) {
+    ImGui::BeginDisabled(!app.preview_2d);
+    if (ImGui::Button("Send to Roblox")) send_to_studio(app);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::Checkbox("Live", &app.live_send);
     hover_text("Sends again a moment after any setting changes");
 }
 
-void send_to_studio(App& app, const GuiRenderState* gpu) {
-    if (!gpu || !app.preview_2d || !app.studio_link) return;
+void send_to_studio(App& app) {
+    if (!app.preview_2d || !app.studio_link) return;
     const std::string name = studio_name(app.look.name);
     const auto atlas = app.atlas_renderer(app.preview_2d->pipeline, app.look, app.grid, BackgroundMode::None);
     if (!atlas) {
@@ -70,7 +70,7 @@ void live_resend(App& app, FrameHandle& frame, EditorClock::time_point now) {
         now > *app.changed_at ? std::chrono::duration<float>(now - *app.changed_at).count() : 0.0f;
     if (elapsed > live_delay) {
         const std::string reported = app.status;
-        send_to_studio(app, frame.gpu);
+        send_to_studio(app);
         // The status line was laid out before this send: one more frame shows its report.
         if (app.status != reported) frame.redraw_now = true;
     } else {

@@ -10,11 +10,11 @@ inline constexpr float live_delay = 0.25f;  // seconds
 // ...and looks again this often while a send is pending.
 inline constexpr double live_poll_interval = 0.1;  // seconds
 
-// Renders, publishes and reports through the status line. Does nothing at all without a
-// GPU, before the preview's objects exist, or without a running link. A failed render
+// Renders, publishes and reports through the status line. Does nothing at all before the
+// preview's GPU objects exist (never without a GPU), or without a running link. A failed render
 // reports "Send failed: ..." and keeps last_sent and changed_at; a publish replaces
 // last_sent and clears changed_at.
-void send_to_studio(App& app, const GuiRenderState* gpu);
+void send_to_studio(App& app);
 
 // The state a send publishes, as Live compares it: look, grid, blend and view.
 LastSent studio_snapshot(const App& app);

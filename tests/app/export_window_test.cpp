@@ -62,7 +62,7 @@ public:
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         FrameHandle handle;
-        handle.gpu = &render_state_;
+        handle.gpu = current_gl_context();
         app_ui(app, handle);
         ImGui::Render();
         ImGui::GetIO().MouseWheel = 0;
@@ -100,7 +100,6 @@ public:
 
 private:
     ImGuiContext* context_ = nullptr;
-    GuiRenderState render_state_;
 };
 
 // The window's pixels as RGBA rows (alpha 255), or nothing when it cannot be read.

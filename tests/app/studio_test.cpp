@@ -20,8 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const GuiRenderState gpu_state;
-
 // The JSON object the link would answer "/tavrelin/latest" with.
 json::Object published(LinkState& link) {
     std::shared_ptr<const std::string> text;
@@ -50,11 +48,10 @@ protected:
 
     LinkState& link() { return **app_.studio_link; }
     std::uint64_t sends() { return link().last_id; }
-    void send() { send_to_studio(app_, &gpu_state); }
+    void send() { send_to_studio(app_); }
     // One Live check at `now`; returns the frame's requests.
     FrameHandle live_at(EditorClock::time_point now) {
         FrameHandle frame;
-        frame.gpu = &gpu_state;
         live_resend(app_, frame, now);
         return frame;
     }
@@ -165,7 +162,7 @@ TEST_F(StudioRow, SendIsDisabledWithoutAGpu) {
     plain.click(without_gpu, "Send to Roblox");
     EXPECT_EQ((**without_gpu.studio_link).last_id, 0u);
     EXPECT_EQ(without_gpu.status, "");
-    send_to_studio(without_gpu, nullptr);
+    send_to_studio(without_gpu);
     EXPECT_EQ((**without_gpu.studio_link).last_id, 0u) << "no GPU: nothing at all";
     EXPECT_EQ(without_gpu.status, "");
 }
@@ -377,15 +374,16 @@ TEST_F(Studio, LiveRetriesEveryFrameAfterAFailedRenderUntilASendGoesThrough) {
 }
 
 TEST_F(Studio, LiveWithoutAGpuWaitsQuietly) {
-    app_.live_send = true;
-    FrameHandle frame;  // no GPU
-    live_resend(app_, frame, t0_);
+    App app = make_app();  // no frame with a GPU: no preview objects
+    app.live_send = true;
+    FrameHandle frame;
+    live_resend(app, frame, t0_);
     FrameHandle due;
-    live_resend(app_, due, t0_ + 1s);
+    live_resend(app, due, t0_ + 1s);
     EXPECT_FALSE(due.redraw_now || due.redraw_after) << "nothing to show, nothing to wait for";
-    EXPECT_EQ(sends(), 0u);
-    EXPECT_EQ(app_.status, "");
-    EXPECT_EQ(app_.changed_at, t0_);
+    EXPECT_EQ((**app.studio_link).last_id, 0u);
+    EXPECT_EQ(app.status, "");
+    EXPECT_EQ(app.changed_at, t0_);
 }
 
 }  // namespace

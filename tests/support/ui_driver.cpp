@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
+#include "gpu/gl_object.h"
 #include "gpu/gpu_context.h"
 #include "app/ui_text.h"
 #include "platform/utf8.h"
@@ -43,14 +45,29 @@ const GlyphInfo* glyph_at(const ImDrawList& list, int i, const std::map<GlyphKey
     return &found->second;
 }
 
+// The windowless context the drivers with a GPU share; it lives until the process ends,
+// or until a test asks for a new one.
+std::optional<GpuContext>& shared_gpu() {
+    static std::optional<GpuContext> gpu;
+    return gpu;
+}
+
+// Makes the shared context, unless there is one; fails the test when none can be had.
+bool have_shared_gpu() {
+    if (shared_gpu()) return true;
+    auto made = init_gpu();
+    if (!made) {
+        ADD_FAILURE() << made.error();
+        return false;
+    }
+    shared_gpu().emplace(std::move(*made));
+    return true;
+}
+
 }  // namespace
 
 UiDriver::UiDriver(bool with_gpu, ImVec2 display, SystemFontLookup fonts) : glyphs_(fonts) {
-    if (with_gpu) {
-        static const auto gpu = init_gpu();
-        if (!gpu) ADD_FAILURE() << gpu.error();
-        has_gpu_ = gpu.has_value();
-    }
+    if (with_gpu) has_gpu_ = have_shared_gpu();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);  // CreateContext keeps another driver's context current
     ImGuiIO& io = ImGui::GetIO();
@@ -77,7 +94,7 @@ FrameHandle UiDriver::frame(App& app) {
     ImGui::SetCurrentContext(context_);
     ImGui::NewFrame();
     FrameHandle handle;
-    handle.gpu = has_gpu_ ? &render_state_ : nullptr;
+    if (has_gpu_) handle.gpu = current_gl_context();
     app_ui(app, handle);
     ImGui::Render();
     collect_texts();
@@ -90,6 +107,11 @@ FrameHandle UiDriver::frame(App& app) {
     for (bool& down : io.KeysDown) down = false;
     io.KeyCtrl = false;
     return handle;
+}
+
+void UiDriver::new_gpu_context() {
+    shared_gpu().reset();
+    has_gpu_ = have_shared_gpu();
 }
 
 void UiDriver::frames(App& app, int n) {

@@ -81,6 +81,10 @@ public:
     void key(App& app, ImGuiKey key);
 
     bool has_gpu() const { return has_gpu_; }
+    // Replaces the windowless context with a new one, as a window that gets a new context:
+    // the old one goes with its objects, and the frames from now on (of every driver) run
+    // on the new one.
+    void new_gpu_context();
 
 private:
     void collect_texts();
@@ -88,7 +92,6 @@ private:
 
     ExtraGlyphs glyphs_;
     bool has_gpu_ = false;
-    GuiRenderState render_state_;
     ImGuiContext* context_ = nullptr;
     std::vector<TextRun> texts_;
 };
