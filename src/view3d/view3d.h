@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "gpu/cell_drawing.h"
 #include "gpu/fx_pipeline.h"
 #include "presets/params.h"
 #include "view3d/r15_body.h"
@@ -57,7 +58,8 @@ struct RibbonCache {
 
 struct View3d {
     std::optional<void*> gui_texture;  // the GUI's id for targets.color; only the editor sets it
-    FxTarget effect_target;            // 512 x 512: the ribbon's texture, redrawn every render
+    FxTarget effect_target;            // 512 x 512: the ribbon's texture
+    std::optional<CellDrawing> effect_drawn;  // what effect_target holds
     View3dTargets targets;             // 64 x 64 when made
     std::optional<RibbonCache> ribbon_cache;
     V3dPipeline body_pipeline;         // "v3d body"
@@ -79,8 +81,8 @@ struct View3d {
 // if the driver refuses the built-in shader; the text then carries the driver's log.
 std::expected<View3d, std::string> view3d_new();
 
-// Draws `look`'s effect at `time` into the ribbon texture with `fx` (straight alpha), then
-// the figure and the ribbon into `targets`. The size is clamped to 16..4096 on each side;
+// Draws `look`'s effect at `time` into the ribbon texture with `fx` (straight alpha) unless
+// the texture holds that picture already, then the figure and the ribbon into `targets`. The size is clamped to 16..4096 on each side;
 // returns true when new targets were made for a new size (show the new colour texture).
 // The ribbon is rebuilt only when a shape field of look.mesh changed; spin, scroll, tiles,
 // opacity, along and additive are read on every render.

@@ -103,8 +103,9 @@ bool view3d_render(View3d& view, const FxPipeline& fx, const Params& look, float
                    std::uint32_t width, std::uint32_t height) {
     const bool new_targets = view3d_fit_targets(view, width, height);
     view3d_update_ribbon(view, look.mesh);
-    draw_cell(fx, view.effect_target, fill_uniforms(look, time, BackgroundMode::None, loop),
-              {0, 0, 512, 512}, true);
+    // Orbiting or resizing while paused changes only the scene.
+    draw_cell_if_changed(fx, view.effect_target, view.effect_drawn,
+                         {fill_uniforms(look, time, BackgroundMode::None, loop), {0, 0, 512, 512}});
     view3d_draw_scene(view, look.mesh, time);
     return new_targets;
 }

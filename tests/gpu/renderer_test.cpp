@@ -1,11 +1,15 @@
 // The effect renderer on the real driver: targets, read-back, cells, atlas and still,
-// the loop, the edge fade, the backgrounds and the toon look.
+// the loop, the edge fade, the backgrounds and the toon look; objects of another context,
+// and pictures kept between frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "presets/builtin_presets.h"
+#include "gpu/cell_drawing.h"
 #include "gpu/gl_program.h"
 #include "support/gpu_test_support.h"
 
@@ -346,6 +350,65 @@ TEST(Toon, OutlineWidthScalesWithTheCell) {
     // Outline 2 on a 512-pixel cell is as many pixels wide as outline 4 on a 256-pixel
     // cell; the same shape at twice the size has twice the perimeter.
     EXPECT_NEAR(double(at512) / wider, 2.0, 0.4);
+}
+
+// ---------------------------------------------------------------- contexts and kept pictures
+
+TEST(GlObjects, AreDeletedOnlyUnderTheContextThatMadeThem) {
+    test_pipeline();
+    GLuint name = 0;
+    {
+        const FxTarget target = make_target(4);
+        name = target.texture.id();
+    }
+    EXPECT_FALSE(glIsTexture(name)) << "deleted under its own context";
+
+    std::optional<FxTarget> old = make_target(4);
+    name = old->texture.id();
+    gl_context_made_current();  // what a window with a new context says
+    old.reset();
+    EXPECT_TRUE(glIsTexture(name)) << "the name belongs to the old context: left alone";
+    glDeleteTextures(1, &name);
+}
+
+TEST(KeptPicture, IsDrawnAgainOnlyWhenItsDrawingChanges) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const FxPipeline& pipeline = test_pipeline();
+    const FxTarget target = make_target(64);
+    const Params look = preset("Campfire");
+    Params nan_look = look;
+    nan_look.glow = nan;
+    const auto drawing = [](const Params& l, float time, BackgroundMode mode, CellRect rect) {
+        return CellDrawing{fill_uniforms(l, time, mode, true), rect};
+    };
+    const CellRect whole{0, 0, 64, 64};
+    const struct {
+        const char* what;
+        CellDrawing wanted;
+        bool draws;
+    } steps[] = {
+        {"the first", drawing(look, 0.4f, BackgroundMode::Normal, whole), true},
+        {"the same again", drawing(look, 0.4f, BackgroundMode::Normal, whole), false},
+        {"another time", drawing(look, 0.5f, BackgroundMode::Normal, whole), true},
+        {"another ground", drawing(look, 0.5f, BackgroundMode::Additive, whole), true},
+        {"a smaller cell", drawing(look, 0.5f, BackgroundMode::Additive, {0, 0, 32, 32}), true},
+        {"the whole cell again", drawing(look, 0.5f, BackgroundMode::Additive, whole), true},
+        {"a look holding a NaN", drawing(nan_look, 0.5f, BackgroundMode::Additive, whole), true},
+        {"that look again: bytes equal where numbers do not", drawing(nan_look, 0.5f, BackgroundMode::Additive, whole),
+         false},
+        {"-0 for 0: other bytes, drawn again", drawing(nan_look, 0.5f, BackgroundMode::Additive, {-0.0f, 0, 64, 64}),
+         true},
+    };
+    std::optional<CellDrawing> drawn;
+    for (const auto& step : steps) {
+        EXPECT_EQ(draw_cell_if_changed(pipeline, target, drawn, step.wanted), step.draws) << step.what;
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(same_drawing(*drawn, step.wanted)) << step.what;
+        const FxTarget fresh = make_target(64);
+        draw_cell(pipeline, fresh, step.wanted.uniforms, step.wanted.rect, true);
+        EXPECT_EQ(read_rgba(target.texture.id(), 64, 64).value(), read_rgba(fresh.texture.id(), 64, 64).value())
+            << step.what;
+    }
 }
 
 }  // namespace
