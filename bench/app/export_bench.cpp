@@ -44,7 +44,7 @@ App& editor() {
             std::exit(2);
         }
         App made = app_new(std::nullopt, no_link);
-        made.preview_2d = Preview2d{nullptr, make_target(512), std::move(*pipeline)};
+        made.preview_2d = Preview2d{nullptr, make_target(512), std::move(*pipeline), std::nullopt};
         made.show_dialog = choose_sheet;
         return made;
     }();

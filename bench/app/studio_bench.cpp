@@ -21,7 +21,7 @@ App sending_app() {
     app.studio_link = std::make_shared<LinkState>();
     auto pipeline = fx_pipeline_new();
     if (!pipeline) std::abort();
-    app.preview_2d = Preview2d{nullptr, make_target(512), std::move(*pipeline)};
+    app.preview_2d = Preview2d{nullptr, make_target(512), std::move(*pipeline), std::nullopt};
     return app;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_dialog.h"
+#include "gpu/cell_drawing.h"
 #include "gpu/fx_render.h"
 #include "gpu/fx_pipeline.h"
 #include "gpu/fx_target.h"
@@ -46,8 +47,9 @@ bool last_sent_eq(const LastSent& a, const LastSent& b);
 // The Texture view's GPU objects, made on the first frame with a GPU and kept.
 struct Preview2d {
     void* texture_id = nullptr;  // the GUI's id for target (the GL texture name)
-    FxTarget target;             // 512 x 512
+    FxTarget target;             // 512 x 512; only the Texture view draws into it
     FxPipeline pipeline;         // also draws exports, sends and the ribbon's texture
+    std::optional<CellDrawing> drawn;  // what target holds
 };
 
 // Shows a native file dialog; tests put a double in its place.
@@ -82,6 +84,12 @@ struct App {
     std::optional<ShotRequest> screenshot_request;
     std::optional<Preview2d> preview_2d;
     std::optional<View3d> view3d;
+    // The driver's refusal of the preview's or the 3D view's shaders, shown in their place
+    // and not asked again until the window has a new context.
+    std::optional<std::string> preview_refused;
+    std::optional<std::string> view3d_refused;
+    // The GL context (its number) the four fields above belong to.
+    std::optional<std::uint64_t> gpu_context;
     FileDialogFn show_dialog = show_file_dialog;
     AtlasRenderFn atlas_renderer = render_atlas;
     FxPipelineMakerFn make_fx_pipeline = fx_pipeline_new;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/panels.h"
+#include "app/preview_objects.h"
 #include "platform/png_write.h"
 #include "app/studio.h"
 
@@ -77,6 +78,7 @@ void screenshot_step(App& app, FrameHandle& frame) {
 void app_ui(App& app, FrameHandle& frame) {
     const EditorClock::time_point now = EditorClock::now();
     advance_clock(app, now);
+    follow_gpu_context(app, frame.gpu);
     const float side_width = control_panel(app);
     central_panel(app, frame.gpu.has_value(), side_width);
     live_resend(app, frame, now);

@@ -41,7 +41,8 @@ struct FrameHandle {
     }
 };
 
-// One frame: clock, control panel, preview, Live resend, frame requests, screenshot mode.
+// One frame: clock, the GPU objects' context, control panel, preview, Live resend, frame
+// requests, screenshot mode.
 // Runs between ImGui::NewFrame and ImGui::Render.
 void app_ui(App& app, FrameHandle& frame);
 

@@ -4,6 +4,7 @@
 
 #include "app/mesh_view_rules.h"
 #include "app/panels.h"
+#include "app/preview_objects.h"
 #include "app/preview_rules.h"
 #include "app/ui_text.h"
 
@@ -33,13 +34,9 @@ void orbit_image(View3d& view, const MeshViewSize& size) {
 void mesh_preview(App& app) {
     const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len,
                                     app.as_flipbook);
-    if (!app.view3d) {
-        auto made = app.make_view3d();
-        if (!made) {
-            ImGui::TextWrapped("%s", made.error().c_str());
-            return;
-        }
-        app.view3d = std::move(*made);
+    if (!have_view3d(app)) {
+        ImGui::TextWrapped("%s", app.view3d_refused->c_str());
+        return;
     }
     View3d& view = *app.view3d;
     const ImVec2 available = ImGui::GetContentRegionAvail();

@@ -2,24 +2,13 @@
 
 #include <cstdint>
 
-#include "gpu/fx_render.h"
-#include "gpu/fx_uniforms.h"
 #include "app/panels.h"
+#include "app/preview_objects.h"
+#include "app/preview_picture.h"
 #include "app/preview_rules.h"
 #include "app/widgets.h"
 
 namespace {
-
-constexpr std::uint32_t preview_target_side = 512;
-
-// The pipeline, the 512 x 512 target and its GUI id, made once on the first GPU frame.
-std::expected<Preview2d, std::string> make_preview_2d(FxPipelineMakerFn make_fx_pipeline) {
-    auto pipeline = make_fx_pipeline();
-    if (!pipeline) return std::unexpected(pipeline.error());
-    FxTarget target = make_target(preview_target_side);
-    void* id = texture_id(target);
-    return Preview2d{id, std::move(target), std::move(*pipeline)};
-}
 
 void preview_image(void* id, float side, ImVec2 uv1) {
     const float indent = (ImGui::GetContentRegionAvail().x - side) * 0.5f;
@@ -28,17 +17,10 @@ void preview_image(void* id, float side, ImVec2 uv1) {
 }
 
 void texture_view(App& app) {
-    const Preview2d& preview = *app.preview_2d;
-    const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len,
-                                    app.as_flipbook);
-    const auto cell = float(preview_cell_size(app.grid, app.as_flipbook));
-    const auto background = app.preview_blend == 1 ? BackgroundMode::Normal : BackgroundMode::Additive;
-    draw_cell(preview.pipeline, preview.target, fill_uniforms(app.look, time, background, app.seamless_loop),
-              CellRect{0, 0, cell, cell}, true);
-
+    const std::uint32_t cell = draw_preview_picture(app);
     const ImVec2 available = ImGui::GetContentRegionAvail();
-    const float uv = cell / float(preview_target_side);
-    preview_image(preview.texture_id, preview_image_side(available.x, available.y), ImVec2(uv, uv));
+    const float uv = float(cell) / float(app.preview_2d->target.width);
+    preview_image(app.preview_2d->texture_id, preview_image_side(available.x, available.y), ImVec2(uv, uv));
     ImGui::Dummy(ImVec2(0, 8));
     preview_options(app.look.loop_len, app.play_time, app.playing, app.seamless_loop, app.as_flipbook,
                     app.preview_fps, app.preview_blend);
@@ -96,13 +78,9 @@ void preview_panel(App& app, bool gpu) {
         ImGui::TextUnformatted("This window needs a GPU (OpenGL).");
         return;
     }
-    if (!app.preview_2d) {
-        auto made = make_preview_2d(app.make_fx_pipeline);
-        if (!made) {
-            ImGui::TextWrapped("%s", made.error().c_str());
-            return;
-        }
-        app.preview_2d = std::move(*made);
+    if (!have_preview_2d(app)) {
+        ImGui::TextWrapped("%s", app.preview_refused->c_str());
+        return;
     }
     mode_switch(app.mesh_tab);
     if (app.mesh_tab)

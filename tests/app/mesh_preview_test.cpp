@@ -1,8 +1,10 @@
-// The Mesh view: its size rules, the 3D view it makes and draws at the panel's pixel size,
+// The Mesh view: its size rules, the 3D view it makes and draws at the panel's pixel size
+// (the ribbon's effect only when it changes; a refused shader asked for once a context),
 // the orbit camera under drags and wheel steps, and its toolbar.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "editor_fixture.h"
@@ -11,6 +13,7 @@
 #include "app/preview_rules.h"
 #include "gpu/read_rgba.h"
 #include "support/ui_driver.h"
+#include "target_marks.h"
 
 namespace {
 
@@ -242,6 +245,78 @@ TEST_F(MeshPreview, ResizingRepointsTheImageAndKeepsTheCamera) {
     EXPECT_EQ(camera(app_), turned);
 }
 
+RgbaRows view_picture(const View3d& view) {
+    const View3dTargets& targets = view.targets;
+    return read_rgba(targets.color.texture.id(), targets.width, targets.height).value_or(RgbaRows{});
+}
+
+// The Mesh view's picture as the last frame left it.
+RgbaRows mesh_picture(const App& app) { return view_picture(*app.view3d); }
+
+// What the Mesh view must show for the App as it stands: a fresh 3D view with the same
+// camera and size drawing the look at the preview time.
+RgbaRows expected_mesh_picture(const App& app) {
+    const View3d& shown = *app.view3d;
+    auto fresh = view3d_new();
+    if (!fresh) {
+        ADD_FAILURE() << fresh.error();
+        return {};
+    }
+    fresh->yaw = shown.yaw;
+    fresh->pitch = shown.pitch;
+    fresh->distance = shown.distance;
+    const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len, app.as_flipbook);
+    view3d_render(*fresh, app.preview_2d->pipeline, app.look, time, app.seamless_loop, shown.targets.width,
+                  shown.targets.height);
+    return view_picture(*fresh);
+}
+
+TEST_F(MeshPreview, OrbitingWhilePausedDrawsTheSceneButNotTheEffect) {
+    fill_with_mark(app_.view3d->effect_target);
+    const RgbaRows before = mesh_picture(app_);
+    ui_.drag(app_, middle(image()), ImVec2(60, 20));
+    EXPECT_TRUE(holds_only_the_mark(app_.view3d->effect_target)) << "orbiting drew the effect again";
+    EXPECT_FALSE(mesh_picture(app_) == before) << "the scene is drawn from the new angle";
+    ui_.wheel(app_, middle(image()), 1);
+    EXPECT_TRUE(holds_only_the_mark(app_.view3d->effect_target)) << "zooming drew the effect again";
+    resize(ImVec2(1000, 700));
+    EXPECT_EQ(app_.view3d->targets.width, 1000u - 330 - 16);
+    EXPECT_TRUE(holds_only_the_mark(app_.view3d->effect_target)) << "resizing drew the effect again";
+
+    app_.play_time = 0.4f;
+    ui_.frame(app_);
+    EXPECT_TRUE(mesh_picture(app_) == expected_mesh_picture(app_)) << "a new time draws it again";
+}
+
+TEST_F(MeshPreview, ThePictureFollowsEveryKindOfChange) {
+    using Step = std::function<void(App&, UiDriver&)>;
+    app_.play_time = 0.5f;  // the ribbon's spin and scroll show only away from time 0
+    const struct {
+        const char* change;
+        Step apply;
+    } changes[] = {
+        {"a slider of the look", [](App& a, UiDriver&) { a.look.glow += 0.3f; }},
+        {"the effect", [](App& a, UiDriver&) { a.look.effect = std::uint32_t(EffectKind::Sparks); }},
+        {"the ribbon's spin", [](App& a, UiDriver&) { a.look.mesh.spin += 40.0f; }},
+        {"the ribbon's shape", [](App& a, UiDriver&) { a.look.mesh.width *= 1.5f; }},
+        {"the time", [](App& a, UiDriver&) { a.play_time = 1.3f; }},
+        {"the loop flag", [](App& a, UiDriver&) { a.seamless_loop = false; }},
+        {"As flipbook", [](App& a, UiDriver&) { a.as_flipbook = true; }},
+        {"the grid", [](App& a, UiDriver&) { a.grid = 2; }},
+        {"the ground", [](App& a, UiDriver&) { a.preview_blend = 1; }},
+        {"the camera", [](App& a, UiDriver&) { a.view3d->yaw += 0.7f; }},
+        {"the window's size", [](App&, UiDriver&) { ImGui::GetIO().DisplaySize = ImVec2(950, 700); }},
+        {"a new context", [](App&, UiDriver& u) { u.new_gpu_context(); }},
+        {"the look on the new context", [](App& a, UiDriver&) { a.look.glow -= 0.2f; }},
+    };
+    for (const auto& c : changes) {
+        c.apply(app_, ui_);
+        ui_.frame(app_);
+        ASSERT_TRUE(app_.view3d) << c.change;
+        EXPECT_TRUE(mesh_picture(app_) == expected_mesh_picture(app_)) << "after " << c.change;
+    }
+}
+
 TEST_F(MeshPreview, AVerySmallPanelStillGets128Points) {
     resize(ImVec2(400, 200));
     EXPECT_EQ(extent(image()).x, 128);
@@ -278,6 +353,49 @@ TEST_F(MeshPreview, TheTextureViewMakesNoView3d) {
     ui_.frames(app, 2);
     EXPECT_FALSE(app.view3d);
     EXPECT_FALSE(ui_.shows(toolbar_text));
+}
+
+const std::string refused_v3d_text = "v3d body: the driver refused the shader";
+int views_asked = 0;
+std::expected<View3d, std::string> refusing_view3d() {
+    ++views_asked;
+    return std::unexpected(refused_v3d_text);
+}
+
+using MeshViewRefusal = EditorTest;
+
+TEST_F(MeshViewRefusal, ARefusedShaderIsAskedForOnceAContext) {
+    App app = make_app();  // playing: every frame asks for the next
+    app.make_view3d = refusing_view3d;
+    app.mesh_tab = true;
+    views_asked = 0;
+    UiDriver ui(true);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(ui.frame(app).redraw_now);
+        EXPECT_TRUE(ui.shows(refused_v3d_text)) << "shown on every frame:\n" << ui.describe();
+    }
+    EXPECT_EQ(views_asked, 1);
+    EXPECT_FALSE(app.view3d);
+
+    ui.click(app, "Texture");
+    ui.frame(app);
+    EXPECT_FALSE(ui.shows(refused_v3d_text));
+    EXPECT_TRUE(ui.shows("Seamless loop")) << "the Texture view works";
+    ui.click(app, "Mesh");
+    ui.frames(app, 3);
+    EXPECT_EQ(views_asked, 1) << "not asked again on this context";
+    EXPECT_TRUE(ui.shows(refused_v3d_text));
+
+    ui.new_gpu_context();
+    ui.frames(app, 3);
+    EXPECT_EQ(views_asked, 2) << "a new context is asked once more";
+
+    app.make_view3d = view3d_new;
+    ui.new_gpu_context();
+    ui.frame(app);
+    ASSERT_TRUE(app.view3d);
+    EXPECT_TRUE(ui.shows(toolbar_text));
+    EXPECT_FALSE(ui.shows(refused_v3d_text));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The preview panel: its time and sizes, the Texture view on the real renderer, and the
+// The preview panel: its time and sizes, the Texture view on the real renderer (drawn when
+// its picture changes, and only then; a refused shader asked for once a context), and the
 // options row under it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "app/preview_rules.h"
 #include "gpu/read_rgba.h"
 #include "support/ui_driver.h"
+#include "target_marks.h"
 
 namespace {
 
@@ -94,7 +97,7 @@ RgbaRows expected_cell(const App& app, float time, std::uint32_t cell, Backgroun
     return *read_rgba(target.texture.id(), 512, 512);
 }
 
-TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTargetEveryFrame) {
+TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTarget) {
     App app = make_app();
     UiDriver ui(true);
     ASSERT_TRUE(ui.has_gpu());
@@ -115,6 +118,160 @@ TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTargetEveryFrame) {
     EXPECT_EQ(app.preview_2d->texture_id, id) << "made once";
     EXPECT_EQ(*read_rgba(app.preview_2d->target.texture.id(), 512, 512),
               expected_cell(app, 30.0f / 64.0f * 2.0f, 128, BackgroundMode::Normal));
+}
+
+// What the Texture view must show for the App as it stands: the look drawn afresh at the
+// preview time, in the flipbook's cell, on the chosen ground.
+RgbaRows expected_picture(const App& app) {
+    const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len, app.as_flipbook);
+    const auto background = app.preview_blend == 1 ? BackgroundMode::Normal : BackgroundMode::Additive;
+    return expected_cell(app, time, preview_cell_size(app.grid, app.as_flipbook), background);
+}
+
+RgbaRows shown_picture(const App& app) {
+    return read_rgba(app.preview_2d->target.texture.id(), 512, 512).value_or(RgbaRows{});
+}
+
+using Step = std::function<void(App&, UiDriver&)>;
+
+TEST_F(PreviewPanel, ThePictureFollowsEveryKindOfChange) {
+    App app = make_app();
+    UiDriver ui(true);
+    app.playing = false;
+    app.play_time = 0.3f;
+    ui.frame(app);
+    const struct {
+        const char* change;
+        Step apply;
+    } changes[] = {
+        {"a slider of the look", [](App& a, UiDriver&) { a.look.glow += 0.3f; }},
+        {"the effect", [](App& a, UiDriver&) { a.look.effect = std::uint32_t(EffectKind::Orb); }},
+        {"the time", [](App& a, UiDriver&) { a.play_time = 1.1f; }},
+        {"the loop flag", [](App& a, UiDriver&) { a.seamless_loop = false; }},
+        {"the ground", [](App& a, UiDriver&) { a.preview_blend = 1; }},
+        {"As flipbook on, 8 x 8", [](App& a, UiDriver&) { a.as_flipbook = true; }},
+        {"the next flipbook frame", [](App& a, UiDriver&) { a.play_time += 1.0f / 30.0f; }},
+        {"the grid", [](App& a, UiDriver&) { a.grid = 4; }},
+        {"As flipbook off", [](App& a, UiDriver&) { a.as_flipbook = false; }},
+        {"the window's size", [](App&, UiDriver&) { ImGui::GetIO().DisplaySize = ImVec2(900, 640); }},
+        {"a new context", [](App&, UiDriver& u) { u.new_gpu_context(); }},
+        {"the look on the new context", [](App& a, UiDriver&) { a.look.glow -= 0.2f; }},
+    };
+    for (const auto& c : changes) {
+        c.apply(app, ui);
+        ui.frame(app);
+        ASSERT_TRUE(app.preview_2d) << c.change;
+        EXPECT_TRUE(shown_picture(app) == expected_picture(app)) << "after " << c.change;
+    }
+}
+
+TEST_F(PreviewPanel, AFrameThatChangesNothingDrawsNothing) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    App app = make_app();
+    UiDriver ui(true, ImVec2(1100, 760));
+    app.playing = false;
+    app.play_time = 0.3f;
+    ui.frame(app);
+    ASSERT_TRUE(app.preview_2d);
+    const Step nothing = [](App&, UiDriver&) {};
+    const struct {
+        const char* frames;
+        Step change;  // may draw
+        Step idle;    // must not
+    } cases[] = {
+        {"a frame with nothing new", nothing, [](App& a, UiDriver& u) { u.frame(a); }},
+        {"hovering, with a hover text",
+         nothing,
+         [](App& a, UiDriver& u) {
+             u.move_to(a, u.find("As flipbook")->centre());
+             u.frame(a);
+             EXPECT_TRUE(u.shows("The frames the export will hold, at their real size (1024 / grid), at this "
+                                 "frame rate"))
+                 << u.describe();
+             u.move_to(a, ImVec2(300, 300));
+         }},
+        {"scrolling the control panel", nothing,
+         [](App& a, UiDriver& u) {
+             u.wheel(a, ImVec2(900, 400), -3);
+             u.frames(a, 3);
+         }},
+        {"the Mesh view and back", nothing,
+         [](App& a, UiDriver& u) {
+             u.click(a, "Mesh");
+             u.frame(a);
+             u.click(a, "Texture");
+             u.frame(a);
+         }},
+        {"a flipbook frame shown again between its steps",
+         [](App& a, UiDriver&) {
+             a.as_flipbook = true;
+             a.play_time = 1.0f;  // frame 30 at 30 fps
+         },
+         [](App& a, UiDriver& u) {
+             a.play_time = 1.02f;  // still frame 30
+             u.frame(a);
+         }},
+        {"a look holding a NaN", [](App& a, UiDriver&) { a.look.glow = nan; },
+         [](App& a, UiDriver& u) { u.frames(a, 2); }},
+        {"a smaller window", nothing,
+         [](App& a, UiDriver& u) {
+             ImGui::GetIO().DisplaySize = ImVec2(1000, 700);
+             u.frame(a);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.change(app, ui);
+        ui.frame(app);
+        fill_with_mark(app.preview_2d->target);
+        c.idle(app, ui);
+        EXPECT_TRUE(holds_only_the_mark(app.preview_2d->target)) << c.frames << " drew the effect again";
+    }
+    app.play_time = 0.5f;
+    ui.frame(app);
+    EXPECT_TRUE(shown_picture(app) == expected_picture(app)) << "a change draws again";
+}
+
+std::string_view refused_fx_text = "fx: the driver refused the shader";
+int fx_pipelines_asked = 0;
+std::expected<FxPipeline, std::string> refusing_fx_pipeline() {
+    ++fx_pipelines_asked;
+    return std::unexpected(std::string(refused_fx_text));
+}
+
+TEST_F(PreviewPanel, ARefusedShaderIsAskedForOnceAContext) {
+    App app = make_app();  // playing: every frame asks for the next
+    app.make_fx_pipeline = refusing_fx_pipeline;
+    fx_pipelines_asked = 0;
+    UiDriver ui(true);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(ui.frame(app).redraw_now);
+        EXPECT_TRUE(ui.shows(refused_fx_text)) << "shown on every frame:\n" << ui.describe();
+    }
+    EXPECT_EQ(fx_pipelines_asked, 1);
+    EXPECT_FALSE(app.preview_2d);
+    EXPECT_FALSE(ui.shows("Texture"));
+    ASSERT_TRUE(ui.find("Export Still..."));
+    EXPECT_TRUE(UiDriver::looks_disabled(*ui.find("Export Still...")));
+
+    // Not asked again on this context, even when it would now be built.
+    app.make_fx_pipeline = fx_pipeline_new;
+    ui.frames(app, 3);
+    EXPECT_FALSE(app.preview_2d);
+    EXPECT_TRUE(ui.shows(refused_fx_text));
+
+    app.make_fx_pipeline = refusing_fx_pipeline;
+    ui.new_gpu_context();
+    ui.frames(app, 3);
+    EXPECT_EQ(fx_pipelines_asked, 2) << "a new context is asked once more";
+    EXPECT_TRUE(ui.shows(refused_fx_text));
+
+    app.make_fx_pipeline = fx_pipeline_new;
+    ui.new_gpu_context();
+    ui.frame(app);
+    ASSERT_TRUE(app.preview_2d);
+    EXPECT_TRUE(ui.shows("Texture"));
+    EXPECT_FALSE(ui.shows(refused_fx_text));
+    EXPECT_TRUE(shown_picture(app) == expected_picture(app));
 }
 
 TEST_F(PreviewPanel, PauseStopsFrameRequestsAndPlayGoesOnWithoutAJump) {
