@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gpu/fx_uniforms.h"
 #include "app/panels.h"
 #include "app/preview_objects.h"
 #include "app/preview_picture.h"
