@@ -134,12 +134,13 @@ RgbaRows shown_picture(const App& app) {
 
 using Step = std::function<void(App&, UiDriver&)>;
 
-TEST_F(PreviewPanel, ThePictureFollowsEveryKindOfChange) {
-    App app = make_app();
-    UiDriver ui(true);
-    app.playing = false;
-    app.play_time = 0.3f;
-    ui.frame(app);
+// The Texture view in the editor's own window size, paused after its first frame.
+class PreviewPicture : public GpuEditorTest {
+protected:
+    PreviewPicture() : GpuEditorTest(ImVec2(1100, 760)) {}
+};
+
+TEST_F(PreviewPicture, FollowsEveryKindOfChange) {
     const struct {
         const char* change;
         Step apply;
@@ -158,21 +159,15 @@ TEST_F(PreviewPanel, ThePictureFollowsEveryKindOfChange) {
         {"the look on the new context", [](App& a, UiDriver&) { a.look.glow -= 0.2f; }},
     };
     for (const auto& c : changes) {
-        c.apply(app, ui);
-        ui.frame(app);
-        ASSERT_TRUE(app.preview_2d) << c.change;
-        EXPECT_TRUE(shown_picture(app) == expected_picture(app)) << "after " << c.change;
+        c.apply(app_, ui_);
+        ui_.frame(app_);
+        ASSERT_TRUE(app_.preview_2d) << c.change;
+        EXPECT_TRUE(shown_picture(app_) == expected_picture(app_)) << "after " << c.change;
     }
 }
 
-TEST_F(PreviewPanel, AFrameThatChangesNothingDrawsNothing) {
+TEST_F(PreviewPicture, AFrameThatChangesNothingDrawsNothing) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    App app = make_app();
-    UiDriver ui(true, ImVec2(1100, 760));
-    app.playing = false;
-    app.play_time = 0.3f;
-    ui.frame(app);
-    ASSERT_TRUE(app.preview_2d);
     const Step nothing = [](App&, UiDriver&) {};
     const struct {
         const char* frames;
@@ -220,15 +215,15 @@ TEST_F(PreviewPanel, AFrameThatChangesNothingDrawsNothing) {
          }},
     };
     for (const auto& c : cases) {
-        c.change(app, ui);
-        ui.frame(app);
-        fill_with_mark(app.preview_2d->target);
-        c.idle(app, ui);
-        EXPECT_TRUE(holds_only_the_mark(app.preview_2d->target)) << c.frames << " drew the effect again";
+        c.change(app_, ui_);
+        ui_.frame(app_);
+        fill_with_mark(app_.preview_2d->target);
+        c.idle(app_, ui_);
+        EXPECT_TRUE(holds_only_the_mark(app_.preview_2d->target)) << c.frames << " drew the effect again";
     }
-    app.play_time = 0.5f;
-    ui.frame(app);
-    EXPECT_TRUE(shown_picture(app) == expected_picture(app)) << "a change draws again";
+    app_.play_time = 0.5f;
+    ui_.frame(app_);
+    EXPECT_TRUE(shown_picture(app_) == expected_picture(app_)) << "a change draws again";
 }
 
 std::string_view refused_fx_text = "fx: the driver refused the shader";
