@@ -16,6 +16,7 @@
 #include "gpu/fx_render.h"
 #include "gpu/fx_pipeline.h"
 #include "gpu/fx_target.h"
+#include "gpu/fx_uniforms.h"
 #include "link/link_server.h"
 #include "link/link_state.h"
 #include "presets/params.h"
@@ -38,7 +39,7 @@ struct ShotRequest {
 struct LastSent {
     Params look;
     std::uint32_t grid = 8;
-    std::uint8_t preview_blend = 2;
+    BackgroundMode preview_blend = BackgroundMode::Additive;
     bool mesh_tab = false;
 };
 // Looks under params_eq (a NaN never equals anything) and the other three fields.
@@ -74,7 +75,7 @@ struct App {
     bool seamless_loop = true;
     bool as_flipbook = false;
     bool mesh_tab = false;               // Mesh view instead of Texture view
-    std::uint8_t preview_blend = 2;      // 2 "Light (additive)", 1 "Normal"
+    BackgroundMode preview_blend = BackgroundMode::Additive;  // "Light (additive)" or "Normal"
     bool live_send = false;
     std::optional<EditorClock::time_point> changed_at;  // first unsent change Live saw
     std::optional<LastSent> last_sent;

@@ -29,6 +29,15 @@ void orbit_image(View3d& view, const MeshViewSize& size) {
         view.distance = zoomed_distance(view.distance, scroll_points(io.MouseWheel));
 }
 
+// The row under the view: the play button and the ribbon's triangle count.
+void preview_toolbar(bool& playing, std::uint64_t triangle_count) {
+    play_button(playing);
+    ImGui::SameLine();
+    const std::string hint = std::to_string(triangle_count) +
+                             " triangles (Roblox takes up to 20000) \u00B7 drag to orbit, wheel to zoom";
+    weak_text(hint.c_str());
+}
+
 }  // namespace
 
 void mesh_preview(App& app) {
@@ -48,12 +57,4 @@ void mesh_preview(App& app) {
     if (rebuilt || !view.gui_texture) view.gui_texture = texture_id(view.targets.color);
     orbit_image(view, size);
     preview_toolbar(app.playing, view.triangle_count);
-}
-
-void preview_toolbar(bool& playing, std::uint64_t triangle_count) {
-    play_button(playing);
-    ImGui::SameLine();
-    const std::string hint = std::to_string(triangle_count) +
-                             " triangles (Roblox takes up to 20000) \u00B7 drag to orbit, wheel to zoom";
-    weak_text(hint.c_str());
 }

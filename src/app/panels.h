@@ -58,10 +58,8 @@ void export_mesh_button(App& app);
 // The central panel: the view switch and the Texture or Mesh view; without a GPU only a
 // message saying so.
 void preview_panel(App& app, bool gpu);
-void mode_switch(bool& mesh_tab);
-void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
-                     bool& as_flipbook, float& preview_fps, std::uint8_t& preview_blend);
-// "Pause" while playing, "Play" while paused; a click toggles.
+// "Pause" while playing, "Play" while paused, as wide as the wider of the two; a click
+// toggles.
 void play_button(bool& playing);
 // The GUI's id for a target's picture (its GL texture name).
 void* texture_id(const FxTarget& target);
@@ -70,5 +68,3 @@ void* texture_id(const FxTarget& target);
 // dragging and zoomed by the wheel, with its toolbar. Needs the preview's GPU objects; makes
 // the 3D view on its first frame.
 void mesh_preview(App& app);
-// The row under the Mesh view: the play button and the ribbon's triangle count.
-void preview_toolbar(bool& playing, std::uint64_t triangle_count);

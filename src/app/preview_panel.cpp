@@ -1,5 +1,6 @@
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "gpu/fx_uniforms.h"
@@ -10,6 +11,65 @@
 #include "app/widgets.h"
 
 namespace {
+
+// The wider of "Pause" and "Play": the button keeps its width when it toggles, so what
+// follows it stays put.
+float play_button_width() {
+    const float text = std::max(ImGui::CalcTextSize("Pause").x, ImGui::CalcTextSize("Play").x);
+    return text + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+void mode_switch(bool& mesh_tab) {
+    if (chip("Texture", !mesh_tab)) mesh_tab = false;
+    ImGui::SameLine();
+    if (chip("Mesh", mesh_tab)) mesh_tab = true;
+    hover_text("The texture on a ribbon around an R15 character");
+}
+
+// Points of the row's fixed-width controls.
+constexpr float time_slider_width = 160;
+constexpr float fps_width = 70;
+constexpr float ground_width = 150;
+
+// The room a checkbox takes: its box, the gap and its label.
+float checkbox_width(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+}
+
+// Under the image; where the preview is too narrow for one line it goes on in a second.
+// A typed value is held in its range like a dragged one (ImGui lets typed values out).
+void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
+                     bool& as_flipbook, float& preview_fps, BackgroundMode& preview_blend) {
+    WrapRow row;
+    row.next(play_button_width());
+    play_button(playing);
+    const float loop = effective_loop_len(loop_len);
+    float shown = wrapped_time(play_time, loop);
+    row.next(time_slider_width);
+    ImGui::SetNextItemWidth(time_slider_width);
+    if (ImGui::SliderFloat("##time", &shown, 0.0f, loop, "%.2fs", ImGuiSliderFlags_AlwaysClamp)) {
+        play_time = shown;
+        playing = false;
+    }
+    row.next(checkbox_width("Seamless loop"));
+    ImGui::Checkbox("Seamless loop", &seamless_loop);
+    row.next(checkbox_width("As flipbook"));
+    ImGui::Checkbox("As flipbook", &as_flipbook);
+    hover_text("The frames the export will hold, at their real size (1024 / grid), at this frame rate");
+    row.next(fps_width);
+    ImGui::BeginDisabled(!as_flipbook);
+    ImGui::SetNextItemWidth(fps_width);
+    ImGui::DragFloat("##fps", &preview_fps, 1.0f, 1.0f, 60.0f, "%.0f fps", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::EndDisabled();
+    row.next(ground_width);
+    ImGui::SetNextItemWidth(ground_width);
+    const bool additive = preview_blend == BackgroundMode::Additive;
+    if (ImGui::BeginCombo("##blend", additive ? "Light (additive)" : "Normal")) {
+        if (ImGui::Selectable("Light (additive)", additive)) preview_blend = BackgroundMode::Additive;
+        if (ImGui::Selectable("Normal", !additive)) preview_blend = BackgroundMode::Normal;
+        ImGui::EndCombo();
+    }
+}
 
 void preview_image(void* id, float side, ImVec2 uv1) {
     const float indent = (ImGui::GetContentRegionAvail().x - side) * 0.5f;
@@ -34,44 +94,7 @@ void* texture_id(const FxTarget& target) {
 }
 
 void play_button(bool& playing) {
-    if (ImGui::Button(playing ? "Pause" : "Play")) playing = !playing;
-}
-
-void mode_switch(bool& mesh_tab) {
-    if (chip("Texture", !mesh_tab)) mesh_tab = false;
-    ImGui::SameLine();
-    if (chip("Mesh", mesh_tab)) mesh_tab = true;
-    hover_text("The texture on a ribbon around an R15 character");
-}
-
-void preview_options(float loop_len, float& play_time, bool& playing, bool& seamless_loop,
-                     bool& as_flipbook, float& preview_fps, std::uint8_t& preview_blend) {
-    play_button(playing);
-    ImGui::SameLine();
-    const float loop = effective_loop_len(loop_len);
-    float shown = wrapped_time(play_time, loop);
-    ImGui::SetNextItemWidth(160);
-    if (ImGui::SliderFloat("##time", &shown, 0.0f, loop, "%.2f s")) {
-        play_time = shown;
-        playing = false;
-    }
-    ImGui::SameLine();
-    ImGui::Checkbox("Seamless loop", &seamless_loop);
-    ImGui::SameLine();
-    ImGui::Checkbox("As flipbook", &as_flipbook);
-    hover_text("The frames the export will hold, at their real size (1024 / grid), at this frame rate");
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!as_flipbook);
-    ImGui::SetNextItemWidth(70);
-    ImGui::DragFloat("##fps", &preview_fps, 1.0f, 1.0f, 60.0f, "%.0f fps");
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(150);
-    if (ImGui::BeginCombo("##blend", preview_blend == 2 ? "Light (additive)" : "Normal")) {
-        if (ImGui::Selectable("Light (additive)", preview_blend == 2)) preview_blend = 2;
-        if (ImGui::Selectable("Normal", preview_blend != 2)) preview_blend = 1;
-        ImGui::EndCombo();
-    }
+    if (ImGui::Button(playing ? "Pause" : "Play", ImVec2(play_button_width(), 0))) playing = !playing;
 }
 
 void preview_panel(App& app, bool gpu) {

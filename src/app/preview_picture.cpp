@@ -9,8 +9,7 @@ std::uint32_t draw_preview_picture(App& app) {
     const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len,
                                     app.as_flipbook);
     const std::uint32_t cell = preview_cell_size(app.grid, app.as_flipbook);
-    const auto background = app.preview_blend == 1 ? BackgroundMode::Normal : BackgroundMode::Additive;
-    const CellDrawing wanted{fill_uniforms(app.look, time, background, app.seamless_loop),
+    const CellDrawing wanted{fill_uniforms(app.look, time, app.preview_blend, app.seamless_loop),
                              CellRect{0, 0, float(cell), float(cell)}};
     draw_cell_if_changed(preview.pipeline, preview.target, preview.drawn, wanted);
     return cell;

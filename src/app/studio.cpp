@@ -53,7 +53,7 @@ void send_to_studio(App& app) {
         .fps = float(app.grid * app.grid) / loop,
         .loop = loop,
         .size = atlas_side,
-        .additive = app.preview_blend != 1,
+        .additive = app.preview_blend == BackgroundMode::Additive,
         .mesh = ribbon ? std::optional<std::string_view>(*ribbon) : std::nullopt,
     };
     const std::uint64_t id = publish_payload(**app.studio_link, payload);

@@ -5,7 +5,7 @@
 #include "presets/params.h"
 
 // What the shader draws behind the effect.
-enum class BackgroundMode : std::uint32_t {
+enum class BackgroundMode : std::uint8_t {
     None = 0,        // straight alpha: every exported or sent picture
     Normal = 1,      // over a checker ground by alpha
     Additive = 2,    // added as light to the checker ground

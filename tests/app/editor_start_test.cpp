@@ -29,7 +29,7 @@ TEST_F(EditorStart, FirstStartWithoutAPresetFile) {
     EXPECT_TRUE(app.seamless_loop);
     EXPECT_FALSE(app.as_flipbook);
     EXPECT_FALSE(app.mesh_tab);
-    EXPECT_EQ(app.preview_blend, 2);
+    EXPECT_EQ(app.preview_blend, BackgroundMode::Additive);
     EXPECT_FALSE(app.live_send);
     EXPECT_FALSE(app.changed_at);
     EXPECT_FALSE(app.last_sent);
@@ -85,7 +85,7 @@ TEST_F(EditorStart, ScreenshotRequestPicksTheExactPresetAndStopsTheClock) {
         EXPECT_EQ(app.screenshot_request->frame_count, 0u);
         EXPECT_FALSE(app.screenshot_request->done->load());
         EXPECT_FALSE(app.mesh_tab);
-        EXPECT_EQ(app.preview_blend, 2);
+        EXPECT_EQ(app.preview_blend, BackgroundMode::Additive);
     }
 }
 

@@ -108,9 +108,9 @@ TEST_F(ExportPng, DefaultNamesAndACancelThatChangesNothing) {
 TEST_F(ExportPng, TheFlipbookIsTheAtlasWithStraightAlphaWhateverThePreviewsGround) {
     App& app = ready_app();
     app.look.loop_len = 2.0f;
-    for (const std::uint8_t blend : {1, 2}) {
+    for (const BackgroundMode blend : {BackgroundMode::Normal, BackgroundMode::Additive}) {
         app.preview_blend = blend;
-        const fs::path path = dir_ / ("campfire_" + std::to_string(blend) + ".png");
+        const fs::path path = dir_ / ("campfire_" + std::to_string(int(blend)) + ".png");
         export_to(app, flipbook_button, path);
         EXPECT_EQ(app.status, "Saved " + path.string() +
                                   ". In Roblox: FlipbookLayout Grid8x8, FlipbookMode Loop, FlipbookFramerate 32.");
@@ -170,7 +170,7 @@ TEST_F(ExportPng, TheStillIsTheMomentThePreviewShows) {
     // Without it, play_time itself, with the preview's loop flag.
     app.as_flipbook = false;
     app.seamless_loop = false;
-    app.preview_blend = 1;
+    app.preview_blend = BackgroundMode::Normal;
     const fs::path moment = dir_ / "moment.png";
     export_to(app, still_button, moment);
     const RgbaRows at_moment = decoded(moment);

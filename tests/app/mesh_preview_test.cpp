@@ -303,7 +303,7 @@ TEST_F(MeshPreview, ThePictureFollowsEveryKindOfChange) {
         {"the loop flag", [](App& a, UiDriver&) { a.seamless_loop = false; }},
         {"As flipbook", [](App& a, UiDriver&) { a.as_flipbook = true; }},
         {"the grid", [](App& a, UiDriver&) { a.grid = 2; }},
-        {"the ground", [](App& a, UiDriver&) { a.preview_blend = 1; }},
+        {"the ground", [](App& a, UiDriver&) { a.preview_blend = BackgroundMode::Normal; }},
         {"the camera", [](App& a, UiDriver&) { a.view3d->yaw += 0.7f; }},
         {"the window's size", [](App&, UiDriver&) { ImGui::GetIO().DisplaySize = ImVec2(950, 700); }},
         {"a new context", [](App&, UiDriver& u) { u.new_gpu_context(); }},

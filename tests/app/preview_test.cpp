@@ -111,7 +111,7 @@ TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTarget) {
               expected_cell(app, 0.7f, 512, BackgroundMode::Additive));
 
     // Normal ground, flipbook frames of an 8 x 8 sheet: frame 30 of 64 in a 128-pixel cell.
-    app.preview_blend = 1;
+    app.preview_blend = BackgroundMode::Normal;
     app.as_flipbook = true;
     app.play_time = 1.0f;
     ui.frame(app);
@@ -124,8 +124,7 @@ TEST_F(PreviewPanel, TextureViewDrawsTheLookIntoItsTarget) {
 // preview time, in the flipbook's cell, on the chosen ground.
 RgbaRows expected_picture(const App& app) {
     const float time = preview_time(app.play_time, app.preview_fps, app.grid, app.look.loop_len, app.as_flipbook);
-    const auto background = app.preview_blend == 1 ? BackgroundMode::Normal : BackgroundMode::Additive;
-    return expected_cell(app, time, preview_cell_size(app.grid, app.as_flipbook), background);
+    return expected_cell(app, time, preview_cell_size(app.grid, app.as_flipbook), app.preview_blend);
 }
 
 RgbaRows shown_picture(const App& app) {
@@ -149,7 +148,7 @@ TEST_F(PreviewPicture, FollowsEveryKindOfChange) {
         {"the effect", [](App& a, UiDriver&) { a.look.effect = std::uint32_t(EffectKind::Orb); }},
         {"the time", [](App& a, UiDriver&) { a.play_time = 1.1f; }},
         {"the loop flag", [](App& a, UiDriver&) { a.seamless_loop = false; }},
-        {"the ground", [](App& a, UiDriver&) { a.preview_blend = 1; }},
+        {"the ground", [](App& a, UiDriver&) { a.preview_blend = BackgroundMode::Normal; }},
         {"As flipbook on, 8 x 8", [](App& a, UiDriver&) { a.as_flipbook = true; }},
         {"the next flipbook frame", [](App& a, UiDriver&) { a.play_time += 1.0f / 30.0f; }},
         {"the grid", [](App& a, UiDriver&) { a.grid = 4; }},
@@ -297,7 +296,7 @@ TEST_F(PreviewPanel, TimeSliderPausesAndSetsTheTimeItShows) {
     ui.frame(app);
     const auto shown = ui.beside("Pause") ? ui.beside("Pause") : ui.beside("Play");
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->text, "1.50 s");
+    EXPECT_EQ(shown->text, "1.50s");
     EXPECT_EQ(app.play_time, 5.5f) << "merely showing leaves the clock unwrapped";
 
     app.playing = true;
@@ -324,6 +323,117 @@ TEST_F(PreviewPanel, FpsValueIsDisabledUntilAsFlipbookIsOn) {
     EXPECT_EQ(app.preview_fps, 60.0f) << "held at 60";
 }
 
+// Ctrl+click turns a slider or a drag value into a text field for typing a number.
+void ctrl_click(UiDriver& ui, App& app, ImVec2 at) {
+    ui.move_to(app, at);
+    ImGui::GetIO().KeyCtrl = true;  // held for the press; the driver lets it go after the frame
+    ui.press(app);
+    ui.release(app);
+}
+
+// A double-click does the same on a drag value.
+void double_click(UiDriver& ui, App& app, ImVec2 at) {
+    ui.click_at(app, at);
+    ui.press(app);
+    ui.release(app);
+}
+
+TEST_F(PreviewPanel, TypedValuesStayInTheirRanges) {
+    const struct {
+        const char* what;
+        bool time_slider;  // else the fps value
+        void (*open)(UiDriver&, App&, ImVec2);
+        const char* typed;
+        float stored;
+    } cases[] = {
+        {"fps 0 after Ctrl+click", false, ctrl_click, "0", 1.0f},
+        {"fps 500 after a double-click", false, double_click, "500", 60.0f},
+        {"fps -4 after Ctrl+click", false, ctrl_click, "-4", 1.0f},
+        {"time 100 of a 2-second loop", true, ctrl_click, "100", 2.0f},
+        {"time -3", true, ctrl_click, "-3", 0.0f},
+    };
+    for (const auto& c : cases) {
+        App app = make_app();
+        app.playing = false;
+        app.as_flipbook = true;
+        app.play_time = 0.5f;
+        UiDriver ui(true);
+        ui.frame(app);
+        const auto widget = c.time_slider ? ui.beside("Play") : ui.find("30 fps");
+        ASSERT_TRUE(widget) << c.what << "\n" << ui.describe();
+        c.open(ui, app, widget->centre());
+        ui.type(app, c.typed);
+        const float& stored = c.time_slider ? app.play_time : app.preview_fps;
+        EXPECT_EQ(stored, c.stored) << c.what << ": in the frame of the typing";
+        ui.key(app, ImGuiKey_Enter);
+        ui.frame(app);
+        EXPECT_EQ(stored, c.stored) << c.what << ": after Enter";
+        EXPECT_FALSE(app.playing) << c.what;
+    }
+}
+
+// "Pause" and "Play" take the same room, so the rest of the row stays put when it toggles:
+// the options row under the texture and the toolbar under the ribbon.
+TEST_F(PreviewPanel, PlayAndPauseTakeTheSameWidth) {
+    const struct {
+        bool mesh_tab;
+        const char* follower;  // the text after the button
+    } cases[] = {
+        {false, "Seamless loop"},
+        {true, "1280 triangles (Roblox takes up to 20000) \u00B7 drag to orbit, wheel to zoom"},
+    };
+    for (const auto& c : cases) {
+        App app = make_app();
+        app.mesh_tab = c.mesh_tab;
+        UiDriver ui(true);
+        ui.frame(app);
+        ASSERT_TRUE(ui.shows("Pause"));
+        const auto playing = ui.find(c.follower);
+        app.playing = false;
+        ui.frame(app);
+        ASSERT_TRUE(ui.shows("Play"));
+        const auto paused = ui.find(c.follower);
+        ASSERT_TRUE(playing && paused) << ui.describe();
+        EXPECT_EQ(playing->min.x, paused->min.x) << c.follower;
+    }
+}
+
+// The options row continues on a second line when the preview is too narrow for it, and
+// every control of it stays inside the preview, left of the control panel.
+TEST_F(PreviewPanel, OptionsRowWrapsWhenThePreviewIsNarrow) {
+    const struct {
+        ImVec2 window;
+        bool wraps;
+    } cases[] = {
+        {{800, 600}, true},
+        {{900, 520}, true},  // the image is held by the height: the second line still fits
+        {{1100, 760}, false},
+        {{1600, 1000}, false},
+    };
+    for (const auto& c : cases) {
+        App app = make_app();
+        app.playing = false;
+        UiDriver ui(true, c.window);
+        ui.frames(app, 2);
+        const float right = c.window.x - side_panel_width - central_margin;
+        const float bottom = c.window.y - central_margin;
+        for (const char* label : {"Play", "Seamless loop", "As flipbook", "30 fps", "Light (additive)"}) {
+            const auto run = ui.find(label);
+            ASSERT_TRUE(run) << label << " at " << c.window.x << " x " << c.window.y << "\n" << ui.describe();
+            EXPECT_LE(run->max.x, right) << label << " at " << c.window.x << " x " << c.window.y;
+            EXPECT_LE(run->max.y, bottom) << label << " at " << c.window.x << " x " << c.window.y;
+        }
+        const bool two_lines = ui.find("Light (additive)")->min.y > ui.find("Play")->max.y;
+        EXPECT_EQ(two_lines, c.wraps) << c.window.x << " x " << c.window.y;
+
+        // The ground box, reachable, still works.
+        ui.click(app, "Light (additive)");
+        ui.frame(app);
+        ui.click(app, "Normal");
+        EXPECT_EQ(app.preview_blend, BackgroundMode::Normal) << c.window.x << " x " << c.window.y;
+    }
+}
+
 TEST_F(PreviewPanel, SwitchesAndGroundChoice) {
     App app = make_app();
     UiDriver ui(true);
@@ -333,7 +443,7 @@ TEST_F(PreviewPanel, SwitchesAndGroundChoice) {
     ui.click(app, "Light (additive)");
     ui.frame(app);
     ui.click(app, "Normal");
-    EXPECT_EQ(app.preview_blend, 1);
+    EXPECT_EQ(app.preview_blend, BackgroundMode::Normal);
     ui.frame(app);
     EXPECT_TRUE(ui.shows("Normal"));
     EXPECT_FALSE(ui.shows("Light (additive)"));

@@ -66,18 +66,18 @@ TEST_F(Studio, PayloadCarriesTheAtlasAndTheFlipbookFacts) {
         const char* name;
         std::uint32_t grid;
         float loop_len;
-        std::uint8_t blend;
+        BackgroundMode blend;
         const char* sent_name;
         float loop;  // what the payload says
         float fps;
         bool additive;
     } cases[] = {
-        {"Spirit Flame", "Spirit Flame", 8, 2.0f, 2, "Spirit_Flame", 2.0f, 32.0f, true},
-        {"Campfire", "", 8, 2.0f, 2, "", 2.0f, 32.0f, true},
-        {"Campfire", "Fire 2!", 1, 1.5f, 2, "Fire_2_", 1.5f, 1.0f / 1.5f, true},
-        {"Toon Boom", "Boom", 4, 0.05f, 2, "Boom", 0.1f, 16.0f / 0.1f, true},
-        {"Toon Boom", "Boom", 2, nan, 2, "Boom", 0.1f, 4.0f / 0.1f, true},
-        {"Spirit Flame", "Spirit Flame", 8, 2.0f, 1, "Spirit_Flame", 2.0f, 32.0f, false},
+        {"Spirit Flame", "Spirit Flame", 8, 2.0f, BackgroundMode::Additive, "Spirit_Flame", 2.0f, 32.0f, true},
+        {"Campfire", "", 8, 2.0f, BackgroundMode::Additive, "", 2.0f, 32.0f, true},
+        {"Campfire", "Fire 2!", 1, 1.5f, BackgroundMode::Additive, "Fire_2_", 1.5f, 1.0f / 1.5f, true},
+        {"Toon Boom", "Boom", 4, 0.05f, BackgroundMode::Additive, "Boom", 0.1f, 16.0f / 0.1f, true},
+        {"Toon Boom", "Boom", 2, nan, BackgroundMode::Additive, "Boom", 0.1f, 4.0f / 0.1f, true},
+        {"Spirit Flame", "Spirit Flame", 8, 2.0f, BackgroundMode::Normal, "Spirit_Flame", 2.0f, 32.0f, false},
     };
     std::uint64_t expected_id = 0;
     for (const auto& c : cases) {
@@ -276,7 +276,7 @@ TEST_F(Studio, AnUndoneChangeKeepsItsInstantSoTheNextChangeIsDueAtOnce) {
 TEST_F(Studio, LiveOffKeepsTheWaitAndSwitchingItOnCanSendAtOnce) {
     app_.live_send = true;
     send();
-    app_.preview_blend = 1;
+    app_.preview_blend = BackgroundMode::Normal;
     live_at(t0_);
     app_.live_send = false;
     const FrameHandle off = live_at(t0_ + 1s);
@@ -306,7 +306,7 @@ TEST_F(Studio, OnlyTheLookGridBlendAndViewCountAsChanges) {
         {"effect value", [](App& a) { a.look.core += 0.05f; }, true},
         {"ribbon", [](App& a) { a.look.mesh.spin += 10; }, true},
         {"grid", [](App& a) { a.grid = a.grid == 8 ? 4 : 8; }, true},
-        {"blend", [](App& a) { a.preview_blend = a.preview_blend == 2 ? 1 : 2; }, true},
+        {"blend", [](App& a) { a.preview_blend = a.preview_blend == BackgroundMode::Additive ? BackgroundMode::Normal : BackgroundMode::Additive; }, true},
         {"view", [](App& a) { a.mesh_tab = !a.mesh_tab; }, true},
     };
     auto now = t0_;
