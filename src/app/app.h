@@ -1,7 +1,6 @@
 #pragma once
 // The editor's whole state: one App per window, made by app_new when the window opens and
 // edited in place by every panel and action on the UI thread, frame after frame.
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -29,8 +28,8 @@ using EditorClock = std::chrono::steady_clock;
 struct ShotRequest {
     std::string preset;    // built-in preset to show, matched exactly
     std::string out_path;  // where the capture goes
-    // Set once the capture's write was attempted; shared with the capture callback.
-    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+    // Set by write_shot once the capture's write was attempted; the next frame closes.
+    bool done = false;
     float time = 1.0f;               // the moment of the loop to show
     std::uint32_t frame_count = 0;   // frames run in screenshot mode
 };

@@ -67,11 +67,10 @@ void central_panel(App& app, bool gpu, float side_width) {
 void screenshot_step(App& app, FrameHandle& frame) {
     ShotRequest& shot = *app.screenshot_request;
     ++shot.frame_count;
-    if (shot.done->load()) {
+    if (shot.done)
         frame.close = true;
-    } else if (shot.frame_count == shot_capture_frame) {
-        frame.screenshot = ShotCallbackData{shot.out_path, shot.done, frame.wake};
-    }
+    else if (shot.frame_count == shot_capture_frame)
+        frame.screenshot = true;
     frame.redraw_now = true;
 }
 
@@ -86,11 +85,10 @@ void app_ui(App& app, FrameHandle& frame) {
     if (app.screenshot_request) screenshot_step(app, frame);
 }
 
-void write_shot(const ShotCallbackData& data, const ShotPicture& picture) {
+void write_shot(ShotRequest& shot, const ShotPicture& picture) {
     std::vector<std::uint8_t> opaque = picture.rgba;
     for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-    if (auto written = write_png(data.out_path, picture.width, picture.height, opaque); !written)
+    if (auto written = write_png(shot.out_path, picture.width, picture.height, opaque); !written)
         std::fprintf(stderr, "%s\n", written.error().c_str());
-    data.done->store(true);
-    if (data.wake) data.wake();
+    shot.done = true;
 }

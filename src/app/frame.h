@@ -1,10 +1,7 @@
 #pragma once
 // One frame of the editor, and what it asks of the window around it.
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -16,25 +13,16 @@ struct ShotPicture {
     std::vector<std::uint8_t> rgba;
 };
 
-// What the capture callback owns: where to write, the shared done flag, and how to wake
-// the window so that the next frame runs and closes it.
-struct ShotCallbackData {
-    std::string out_path;
-    std::shared_ptr<std::atomic<bool>> done;
-    void (*wake)() = nullptr;
-};
-
 // The shell's side of one frame: what it hands in, and the requests the frame leaves.
 struct FrameHandle {
     // The window's OpenGL 3.3 core context, current on the UI thread, by its number
     // (current_gl_context): the previews' GPU objects live on it. Absent on a window that
     // could only get an older context; nothing that needs the GPU runs then.
     std::optional<std::uint64_t> gpu;
-    void (*wake)() = nullptr;             // makes the shell run a frame soon (any thread)
     bool redraw_now = false;              // draw the next frame at once
     std::optional<double> redraw_after;   // seconds; the earliest request wins
     bool close = false;                   // close the window
-    std::optional<ShotCallbackData> screenshot;  // capture this frame, then call write_shot
+    bool screenshot = false;              // capture this frame, then call write_shot
 
     void request_redraw_after(double seconds) {
         if (!redraw_after || seconds < *redraw_after) redraw_after = seconds;
@@ -52,9 +40,11 @@ void advance_clock(App& app, EditorClock::time_point now);
 // Screenshot mode's part of a frame (app.screenshot_request must be present).
 void screenshot_step(App& app, FrameHandle& frame);
 
-// Writes the capture opaque (alpha 255) as PNG; a failure goes to standard error. Sets
-// done either way and wakes the window.
-void write_shot(const ShotCallbackData& data, const ShotPicture& picture);
+// Writes the capture opaque (alpha 255) as PNG at the request's out_path; a failure goes
+// to standard error. Sets done either way. The shell calls it on the UI thread right after
+// drawing the frame that asked for the capture; screenshot mode asks for every next frame,
+// so the one after closes the window.
+void write_shot(ShotRequest& shot, const ShotPicture& picture);
 
 inline constexpr float side_panel_width = 330.0f;  // points
 inline constexpr float central_margin = 8.0f;      // points

@@ -10,6 +10,7 @@
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <expected>
@@ -190,7 +191,6 @@ private:
 
         FrameHandle frame;
         if (core_) frame.gpu = current_gl_context();
-        frame.wake = glfwPostEmptyEvent;
         app_ui(app, frame);
         ImGui::Render();
 
@@ -205,7 +205,7 @@ private:
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         else
             ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-        if (frame.screenshot) write_shot(*frame.screenshot, capture_back_buffer(window_));
+        if (frame.screenshot) write_shot(*app.screenshot_request, capture_back_buffer(window_));
         glfwSwapBuffers(window_);
         if (frame.close) glfwSetWindowShouldClose(window_, GLFW_TRUE);
         // A text this frame showed may need glyphs the atlas lacks: they are added now,

@@ -83,7 +83,7 @@ TEST_F(EditorStart, ScreenshotRequestPicksTheExactPresetAndStopsTheClock) {
         EXPECT_FALSE(app.playing);
         ASSERT_TRUE(app.screenshot_request);
         EXPECT_EQ(app.screenshot_request->frame_count, 0u);
-        EXPECT_FALSE(app.screenshot_request->done->load());
+        EXPECT_FALSE(app.screenshot_request->done);
         EXPECT_FALSE(app.mesh_tab);
         EXPECT_EQ(app.preview_blend, BackgroundMode::Additive);
     }

@@ -53,34 +53,27 @@ TEST_F(FrameRules, CaptureIsAskedOnFrameFortyAndTheWindowClosesAfterTheWrite) {
         ASSERT_FALSE(frame.close);
     }
     const FrameHandle capture = ui.frame(app);
-    ASSERT_TRUE(capture.screenshot);
-    EXPECT_EQ(capture.screenshot->out_path, "x.png");
-    EXPECT_EQ(capture.screenshot->done, app.screenshot_request->done) << "the flag is shared";
+    EXPECT_TRUE(capture.screenshot);
+    EXPECT_TRUE(capture.redraw_now) << "the frame after the capture comes at once";
     EXPECT_EQ(app.screenshot_request->frame_count, 40u);
 
     const FrameHandle waiting = ui.frame(app);  // the write has not happened yet
     EXPECT_FALSE(waiting.screenshot);
     EXPECT_FALSE(waiting.close);
-    app.screenshot_request->done->store(true);
+    app.screenshot_request->done = true;
     const FrameHandle closing = ui.frame(app);
     EXPECT_TRUE(closing.close);
     EXPECT_FALSE(closing.screenshot);
     EXPECT_EQ(app.screenshot_request->frame_count, 42u);
 }
 
-int wakes = 0;
-void count_wake() { ++wakes; }
-
 TEST_F(FrameRules, WriteShotMakesTheCaptureOpaqueAndKeepsItsColours) {
     ShotPicture picture{3, 2, {}};
     for (std::uint8_t i = 0; i < 6; ++i) picture.rgba.insert(picture.rgba.end(), {std::uint8_t(i * 40), 7, 200, std::uint8_t(i * 50)});
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    wakes = 0;
-    const std::string path = (dir_ / "shot.png").string();
-    write_shot(ShotCallbackData{path, done, count_wake}, picture);
-    EXPECT_TRUE(done->load());
-    EXPECT_EQ(wakes, 1);
-    const auto png = read_png_file(path);
+    ShotRequest shot{.preset = "Campfire", .out_path = (dir_ / "shot.png").string()};
+    write_shot(shot, picture);
+    EXPECT_TRUE(shot.done);
+    const auto png = read_png_file(shot.out_path);
     ASSERT_TRUE(png) << png.error();
     ASSERT_EQ(png->width, 3u);
     ASSERT_EQ(png->height, 2u);
@@ -93,16 +86,13 @@ TEST_F(FrameRules, WriteShotMakesTheCaptureOpaqueAndKeepsItsColours) {
 }
 
 TEST_F(FrameRules, AFailedCaptureWriteIsPrintedAndStillEndsTheShot) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    wakes = 0;
-    const std::string path = (dir_ / "missing" / "shot.png").string();
+    ShotRequest shot{.preset = "Campfire", .out_path = (dir_ / "missing" / "shot.png").string()};
     ::testing::internal::CaptureStderr();
-    write_shot(ShotCallbackData{path, done, count_wake}, ShotPicture{1, 1, {1, 2, 3, 4}});
+    write_shot(shot, ShotPicture{1, 1, {1, 2, 3, 4}});
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind(shot.out_path + ": ", 0), 0u) << err;
     EXPECT_EQ(err.back(), '\n');
-    EXPECT_TRUE(done->load());
-    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(shot.done);
 }
 
 }  // namespace
