@@ -20,13 +20,10 @@
 #include "app/frame.h"
 #include "gpu/gl_object.h"
 #include "gpu/gpu_context.h"
+#include "platform/controller_libraries.h"
 #include "platform/png_decode.h"
 #include "app/run_window.h"
 #include "app/ui_text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 extern const unsigned char window_icon_png[];
 extern const std::size_t window_icon_png_size;
@@ -41,20 +38,6 @@ constexpr int settle_frames = 2;
 std::string last_glfw_error = "unknown GLFW error";
 
 void remember_glfw_error(int, const char* description) { last_glfw_error = description; }
-
-// On Windows glfwInit loads the game-controller libraries and glfwTerminate frees them.
-// Wine's xinput1_4.dll keeps a polling thread that can still be running when the
-// library goes, and the editor then faults on its way out. Pinned, the libraries stay
-// until the process ends; elsewhere there is nothing to keep.
-void keep_controller_libraries_loaded() {
-#ifdef _WIN32
-    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll", L"xinput1_2.dll",
-                                L"xinput1_1.dll", L"dinput8.dll"}) {
-        HMODULE loaded;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name, &loaded);  // fails when not loaded
-    }
-#endif
-}
 
 struct WindowOptions {
     int width = 1100;  // points
