@@ -24,6 +24,7 @@
 #include "platform/png_decode.h"
 #include "app/run_window.h"
 #include "app/ui_text.h"
+#include "app/window_fit.h"
 
 extern const unsigned char window_icon_png[];
 extern const std::size_t window_icon_png_size;
@@ -42,6 +43,7 @@ void remember_glfw_error(int, const char* description) { last_glfw_error = descr
 struct WindowOptions {
     int width = 1100;  // points
     int height = 760;
+    bool fit_work_area = true;  // a capture keeps its size
     RgbaPicture icon;
 };
 
@@ -60,6 +62,23 @@ GLFWwindow* create_window(const WindowOptions& options, bool core) {
     glfwWindowHintString(GLFW_X11_CLASS_NAME, app_id);
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, app_id);
     return glfwCreateWindow(options.width, options.height, window_title, nullptr, nullptr);
+}
+
+// Shrinks a window that would not fit the work area of the primary monitor, where it
+// opens: at 150 % the 1100 x 760 points are taller than a 1920 x 1080 screen.
+void fit_to_work_area(GLFWwindow* window) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) return;
+    ScreenBox area;
+    glfwGetMonitorWorkarea(monitor, &area.x, &area.y, &area.width, &area.height);
+    FrameExtents frame;
+    glfwGetWindowFrameSize(window, &frame.left, &frame.top, &frame.right, &frame.bottom);
+    int width = 0, height = 0;
+    glfwGetWindowSize(window, &width, &height);
+    if (const auto fitted = fitted_window(width, height, frame, area)) {
+        glfwSetWindowSize(window, fitted->width, fitted->height);
+        glfwSetWindowPos(window, fitted->x, fitted->y);
+    }
 }
 
 float pixels_per_point(GLFWwindow* window) {
@@ -221,6 +240,7 @@ std::expected<void, std::string> run_shell(WindowOptions options, std::optional<
         glfwTerminate();
         return std::unexpected(error);
     }
+    if (options.fit_work_area) fit_to_work_area(window);
     if (!options.icon.rgba.empty()) {
         GLFWimage icon{int(options.icon.width), int(options.icon.height), options.icon.rgba.data()};
         glfwSetWindowIcon(window, 1, &icon);
@@ -244,7 +264,7 @@ std::expected<void, std::string> run_shell(WindowOptions options, std::optional<
 
 int run_window(const std::optional<ShotOption>& shot) {
     WindowOptions options;
-    if (shot) options.width = 1440, options.height = 900;
+    if (shot) options.width = 1440, options.height = 900, options.fit_work_area = false;
     if (auto icon = decode_png({window_icon_png, window_icon_png_size})) options.icon = std::move(*icon);
     std::optional<ShotRequest> request;
     if (shot) request = ShotRequest{.preset = shot->preset, .out_path = shot->output, .time = shot->time};

@@ -101,6 +101,50 @@ TEST_F(RealWindow, OpensTitledWithItsClassAndIconAndClosesOnRequest) {
     EXPECT_EQ(ended->exit_code, 0) << ended->err;
 }
 
+// The window fits the screen (no window manager here, so its work area is the whole
+// screen): 1100 x 760 points where they fit, less where they do not. At 150 % a
+// 1920 x 1080 screen is 720 points tall.
+TEST_F(RealWindow, OpensNoLargerThanTheScreen) {
+    const struct {
+        int screen_width, screen_height, dpi;
+        int width, height;  // the window, in pixels
+    } cases[] = {
+        {1920, 1080, 144, 1650, 1080},
+        {1600, 1000, 120, 1375, 950},  // 125 %: fits
+        {1024, 600, 96, 1024, 600},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.screen_width) + " x " + std::to_string(c.screen_height) +
+                                 " at " + std::to_string(c.dpi) + " dpi";
+        XvfbServer screen(c.screen_width, c.screen_height);
+        ASSERT_TRUE(screen.running()) << what;
+        ASSERT_TRUE(set_xft_dpi(screen.name(), c.dpi)) << what;
+        RunningProgram editor(TAVRELIN_EXE, {}, {{"DISPLAY", screen.name()}, {"APPDATA", dir_.string()}});
+        const auto window = wait_for_window(screen.name(), "quorvane-tavrelin", 30);
+        ASSERT_TRUE(window) << what;
+        EXPECT_EQ(window->width, c.width) << what;
+        EXPECT_EQ(window->height, c.height) << what;
+        ASSERT_TRUE(request_close(screen.name(), window->id));
+        const auto ended = editor.wait(20);
+        ASSERT_TRUE(ended) << what << ": the window did not close";
+        EXPECT_EQ(ended->exit_code, 0) << ended->err;
+    }
+}
+
+// A capture has one size wherever it is taken: "--shot" keeps its 1440 x 900.
+TEST_F(RealWindow, ShotKeepsItsSizeOnASmallScreen) {
+    XvfbServer screen(1024, 600);
+    ASSERT_TRUE(screen.running());
+    const fs::path shot = dir_ / "small.png";
+    const ProgramResult run = run_program(TAVRELIN_EXE, {"--shot", "Campfire", shot.string()},
+                                          {{"DISPLAY", screen.name()}, {"APPDATA", dir_.string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto png = read_png_file(shot);
+    ASSERT_TRUE(png) << png.error();
+    EXPECT_EQ(png->width, 1440u);
+    EXPECT_EQ(png->height, 900u);
+}
+
 // User plus system CPU time of a process, in clock ticks.
 long cpu_ticks(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

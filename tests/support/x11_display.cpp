@@ -12,14 +12,15 @@
 #include <thread>
 #include <vector>
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -110,6 +111,18 @@ std::optional<X11WindowInfo> wait_for_window(const std::string& display_name, co
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     XCloseDisplay(display);
     return info;
+}
+
+bool set_xft_dpi(const std::string& display_name, int dpi) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (!display) return false;
+    // The resource database lives on the root window; -noreset keeps it after we leave.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
 }
 
 bool request_close(const std::string& display_name, unsigned long window) {

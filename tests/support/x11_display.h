@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-// Xvfb on the first free display number, 1600 x 1000 x 24; stopped with the object.
+// Xvfb on the first free display number, one screen of width x height x 24; stopped with
+// the object.
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(int width = 1600, int height = 1000);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -33,6 +34,9 @@ struct X11WindowInfo {
 // Waits up to `seconds` for a mapped top-level window whose WM_CLASS class is `wm_class`.
 std::optional<X11WindowInfo> wait_for_window(const std::string& display, const std::string& wm_class,
                                              double seconds);
+// Sets the resource Xft.dpi on the display, as a desktop does for its scale (96 is 100 %);
+// clients that connect afterwards read it.
+bool set_xft_dpi(const std::string& display, int dpi);
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a close button would.
 bool request_close(const std::string& display, unsigned long window);
 
