@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev libdeflate-dev
+  libpng-dev libdeflate-dev libfmt-dev
   libglfw3-dev libimgui-dev libstb-dev libgtk-3-dev libfontconfig-dev
   fonts-wqy-zenhei  # Chinese, Japanese and Korean for the tests of the system font lookup
   googletest libgtest-dev libgmock-dev libbenchmark-dev

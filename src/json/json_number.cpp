@@ -1,6 +1,9 @@
 #include "json/json_number.h"
 
-#include <charconv>
+#include <fmt/format.h>
+
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,10 +11,60 @@
 namespace json {
 namespace {
 
-// Short copies as plain loops: the pieces here are a few bytes, less than a call costs.
-char* copy_chars(char* p, const char* from, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) p[i] = from[i];
-    return p + n;
+// "00", "01", ... "99": two digits per lookup.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = char('0' + i / 10);
+        pairs[2 * i + 1] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr std::array<std::uint64_t, 20> powers_of_ten = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// How many decimal digits n has (1 for 0).
+int digit_count(std::uint64_t n) {
+    n |= 1;  // the same count, and zero counts as one digit
+    // The bit length times log10(2), rounded down, is the count or one below it.
+    const int guess = ((64 - std::countl_zero(n)) * 1233) >> 12;
+    return guess + (n >= powers_of_ten[std::size_t(guess)]);
+}
+
+char* put_pair(char* p, std::uint32_t n) {
+    std::memcpy(p, &digit_pairs[2 * n], 2);
+    return p + 2;
+}
+
+// Exactly `width` digits of n, leading zeros included. Most numbers fit 32 bits, whose
+// divisions by 100 cost half as much.
+template <class Unsigned>
+char* put_digits(char* p, Unsigned n, int width) {
+    if constexpr (sizeof(Unsigned) > 4)
+        if (n <= 0xffffffff) return put_digits(p, std::uint32_t(n), width);
+    char* const end = p + width;
+    char* at = end;
+    for (; width >= 2; width -= 2, n /= 100) put_pair(at -= 2, std::uint32_t(n % 100));
+    if (width == 1) at[-1] = char('0' + n % 10);
+    return end;
+}
+
+// Eight digits of n < 10^8, leading zeros included, from four lookups that do not wait
+// on each other.
+void put_eight_digits(char* p, std::uint32_t n) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    put_pair(p, high / 100);
+    put_pair(p + 2, high % 100);
+    put_pair(p + 4, low / 100);
+    put_pair(p + 6, low % 100);
 }
 
 char* fill_zeros(char* p, std::size_t n) {
@@ -19,136 +72,100 @@ char* fill_zeros(char* p, std::size_t n) {
     return p + n;
 }
 
-// Writes the significant digits (no leading or trailing zeros) with the decimal exponent
-// of the first one: plain when the exponent lies in [plain_min, plain_max], else exponent
-// form. A plain whole number ends in ".0" when `whole_point` is set.
-char* lay_out(char* p, bool negative, const char* digits, std::size_t count, int exponent, int plain_min,
-              int plain_max, bool whole_point = true) {
-    if (negative) *p++ = '-';
+// The shortest digits of a finite value, from Dragonbox: the fewest significant digits
+// that read back to the same value, the nearest such when there is a choice. At most 9
+// for a float, 17 for a double, right-aligned at `end` in a field of leading zeros and
+// followed by 16 zeros, so that any run of them can be moved 16 bytes at a time.
+struct ShortestDigits {
+    static constexpr int end = 24;
+    char field[end + 16];
+    int count;     // without trailing zeros; one digit 0 for zero
+    int exponent;  // the decimal exponent of the first digit
+    const char* first() const { return field + end - count; }
+};
+
+template <class F>
+ShortestDigits shortest_digits(F value) {
+    // fmt's public formatting lays these digits out in its own forms and costs as much as
+    // the standard library's to_chars; the digits alone cost a third of that.
+    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    ShortestDigits d;
+    d.count = digit_count(decimal.significand);
+    d.exponent = decimal.exponent + d.count - 1;
+    auto rest = decimal.significand;
+    char* at = d.field + ShortestDigits::end;
+    std::memcpy(at, "0000000000000000", 16);
+    for (int eights = sizeof rest > 4 ? 2 : 1; eights > 0; --eights, rest /= 100000000)
+        put_eight_digits(at -= 8, std::uint32_t(rest % 100000000));
+    at[-1] = char('0' + rest);
+    return d;
+}
+
+// Puts `count` (at most 17) of the digits at p, as one or two moves of 16 bytes that
+// overlap, whatever the count: it writes max(count, 16) bytes. Bytes past the digits'
+// end are overwritten by what follows or left beyond the end of the text, and the
+// callers' room allows for them (max_number_chars, max_plain_float_chars).
+char* put_digit_run(char* p, const char* digits, int count) {
+    std::memcpy(p, digits, 16);
+    if (count > 16) std::memcpy(p + count - 16, digits + count - 16, 16);
+    return p + count;
+}
+
+// Writes the shortest digits with the decimal exponent of the first one: plain when that
+// exponent lies in [plain_min, plain_max], else exponent form ("1.5e+20"). A plain whole
+// number ends in ".0" when `whole_point` is set.
+template <class F>
+char* lay_out(char* p, F value, int plain_min, int plain_max, bool whole_point = true) {
+    if (std::signbit(value)) *p++ = '-';
+    const ShortestDigits d = shortest_digits(value);
+    const char* const digits = d.first();
+    const int count = d.count, exponent = d.exponent;
     if (exponent < plain_min || exponent > plain_max) {
         *p++ = digits[0];
         if (count > 1) {
             *p++ = '.';
-            p = copy_chars(p, digits + 1, count - 1);
+            p = put_digit_run(p, digits + 1, count - 1);
         }
         *p++ = 'e';
         *p++ = exponent < 0 ? '-' : '+';
-        return std::to_chars(p, p + 4, exponent < 0 ? -exponent : exponent).ptr;
+        const auto magnitude = std::uint32_t(exponent < 0 ? -exponent : exponent);
+        return put_digits(p, magnitude, digit_count(magnitude));
     }
     if (exponent < 0) {
         *p++ = '0';
         *p++ = '.';
         p = fill_zeros(p, std::size_t(-exponent - 1));
-        return copy_chars(p, digits, count);
+        return put_digit_run(p, digits, count);
     }
-    const std::size_t whole = std::size_t(exponent) + 1;
-    if (count <= whole) {
-        p = copy_chars(p, digits, count);
-        p = fill_zeros(p, whole - count);
-        if (!whole_point) return p;
-        *p++ = '.';
-        *p++ = '0';
-        return p;
+    const int whole = exponent + 1;
+    if (count > whole) {
+        put_digit_run(p, digits, whole);
+        p[whole] = '.';
+        put_digit_run(p + whole + 1, digits + whole, count - whole);
+        return p + count + 1;
     }
-    p = copy_chars(p, digits, whole);
+    p = fill_zeros(put_digit_run(p, digits, count), std::size_t(whole - count));
+    if (!whole_point) return p;
     *p++ = '.';
-    return copy_chars(p, digits + whole, count - whole);
+    *p++ = '0';
+    return p;
 }
 
-// The general road: to_chars' shortest scientific text ("-4.8e-01", "1e+20", "0e+00").
-template <class F>
-char* put_via_to_chars(char* p, F value, int plain_min, int plain_max, bool whole_point = true) {
-    char sci[max_number_chars];
-    const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
-    const char* s = sci;
-    const bool negative = *s == '-';
-    if (negative) ++s;
-    char digits[24];
-    std::size_t count = 0;
-    for (; *s != 'e'; ++s)
-        if (*s != '.') digits[count++] = *s;
-    const bool exponent_negative = s[1] == '-';
-    int exponent = 0;
-    for (s += 2; s < end; ++s) exponent = exponent * 10 + (*s - '0');
-    return lay_out(p, negative, digits, count, exponent_negative ? -exponent : exponent, plain_min, plain_max,
-                   whole_point);
-}
-
-constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
-// Nearest doubles to 10^-n: no float lies between one of them and the true power, so
-// comparing a float against them is as good as comparing against the power itself.
-constexpr double negative_powers_of_ten[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
-
-// Shortest single-precision digits found with exact double arithmetic, for the common
-// case: 1e-6 <= |f| < 1e9 and a shortest form with at most 8 decimals. In that range a
-// float times 10^t (t <= 8) is exact in double, and a decimal with at most 8 decimals
-// divided in double rounds to the same float as the decimal itself, so every test below
-// is exact. Returns false where it cannot decide (and for exact ties), leaving the
-// general road to answer.
-bool shortest_float_digits(float f, std::uint64_t& digits, int& q) {
-    const double v = std::fabs(double(f));
-    if (!(v >= 1e-6 && v < 1e9)) return false;
-    int k0 = 0;  // decimal exponent of the first significant digit
-    while (k0 < 8 && v >= powers_of_ten[k0 + 1]) ++k0;
-    if (v < 1.0) {
-        k0 = -1;
-        while (k0 > -6 && v < negative_powers_of_ten[-k0]) --k0;
-    }
-    for (int k = 1; k <= 9; ++k) {
-        q = k0 + 1 - k;
-        if (q < -8) return false;
-        // The two k-digit decimals around v: low and low + 1 steps of 10^q, and the sign
-        // of v minus their midpoint.
-        double low, above_mid;
-        if (q >= 0) {
-            const double step = powers_of_ten[q];
-            low = double(std::uint64_t(v / step));  // v / step < 2^53: truncation is floor
-            if (low * step > v) low -= 1;  // the division may round across an integer
-            if ((low + 1) * step <= v) low += 1;
-            above_mid = 2 * v - (2 * low + 1) * step;
-        } else {
-            const double y = v * powers_of_ten[-q];  // exact: at most 24 + 19 significant bits
-            low = double(std::uint64_t(y));
-            above_mid = 2 * (y - low) - 1;
-        }
-        const auto reads_back = [&](double d) {
-            return float(q >= 0 ? d * powers_of_ten[q] : d / powers_of_ten[-q]) == float(v);
-        };
-        const bool low_ok = low > 0 && reads_back(low);
-        const bool high_ok = reads_back(low + 1);
-        if (!low_ok && !high_ok) continue;
-        if (low_ok && high_ok && above_mid == 0) return false;
-        digits = std::uint64_t(low_ok && (!high_ok || above_mid < 0) ? low : low + 1);
-        while (digits % 10 == 0) {  // a carry such as 9.99 -> 10.0
-            digits /= 10;
-            ++q;
-        }
-        return true;
-    }
-    return false;
-}
-
-char* put_float_digits(char* p, float value, std::uint64_t digits, int q) {
-    char text[24];
-    const std::size_t count = std::size_t(std::to_chars(text, text + sizeof text, digits).ptr - text);
-    return lay_out(p, std::signbit(value), text, count, q + int(count) - 1, -6, 12);
-}
-
-// n / 10^4 for a whole n below 10^15: the whole part, a point, then the four decimals
+// n / 10^4 for a whole n up to 10^15: the whole part, a point, then the four decimals
 // without trailing zeros, or a single 0.
-char* put_decimal_ten_thousandths(char* p, bool negative, std::uint64_t n) {
+template <class Unsigned>
+char* put_decimal_ten_thousandths(char* p, bool negative, Unsigned n) {
+    if constexpr (sizeof(Unsigned) > 4)
+        if (n <= 0xffffffff) return put_decimal_ten_thousandths(p, negative, std::uint32_t(n));
     if (negative) *p++ = '-';
-    p = std::to_chars(p, p + 16, n / 10000).ptr;
+    const Unsigned whole = n / 10000;
+    if (whole < 10) *p++ = char('0' + whole);
+    else p = put_digits(p, whole, digit_count(whole));
     *p++ = '.';
-    std::uint64_t fraction = n % 10000;
-    if (fraction == 0) {
-        *p++ = '0';
-        return p;
-    }
-    int places = 4;
-    while (fraction % 10 == 0) fraction /= 10, --places;
-    for (int i = places - 1; i >= 0; --i, fraction /= 10) p[i] = char('0' + fraction % 10);
-    return p + places;
+    const auto fraction = std::uint32_t(n - whole * 10000);
+    const std::uint32_t high = fraction / 100, low = fraction % 100;
+    put_pair(put_pair(p, high), low);  // all four, then the trailing zeros are left off
+    return p + (low != 0 ? (low % 10 != 0 ? 4 : 3) : (high % 10 != 0 ? 2 : 1));
 }
 
 // Numbers with at most four decimals (the ribbon's rounded coordinates, frame rates,
@@ -177,29 +194,34 @@ void append_with(std::string& out, T value, char* (*put)(char*, T)) {
 char* put_double(char* p, double value) {
     if (!std::isfinite(value)) return put_null(p);
     if (char* end = put_short_decimal(p, value)) return end;
-    return put_via_to_chars(p, value, -5, 15);
+    return lay_out(p, value, -5, 15);
 }
 
 char* put_float(char* p, float value) {
     if (!std::isfinite(value)) return put_null(p);
-    std::uint64_t digits;
-    int q;
-    if (shortest_float_digits(value, digits, q)) return put_float_digits(p, value, digits, q);
-    return put_via_to_chars(p, value, -6, 12);
+    return lay_out(p, value, -6, 12);
 }
 
-char* put_ten_thousandths(char* p, double n) {
-    // The double nearest n / 10^4 reads n back when scaled, so its form is n's digits.
-    if (!(std::fabs(n) < 1e15)) return put_double(p, n / 1e4);
-    return put_decimal_ten_thousandths(p, std::signbit(n), std::uint64_t(std::fabs(n)));
+char* put_ten_thousandths(char* p, double scaled) {
+    const double magnitude = std::fabs(scaled);
+    if (magnitude < 1e15) {
+        // Below 2^53 the fraction magnitude - n is exact, so halves are found exactly.
+        auto n = std::uint64_t(magnitude);
+        n += magnitude - double(n) >= 0.5;
+        return put_decimal_ten_thousandths(p, std::signbit(scaled), n);
+    }
+    return put_double(p, std::round(scaled) / 1e4);  // NaN and the infinities too
 }
 
 char* put_float_plain(char* p, float value) {
-    return put_via_to_chars(p, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
+    return lay_out(p, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
 }
 
-char* put_uint(char* p, std::uint64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
-char* put_int(char* p, std::int64_t value) { return std::to_chars(p, p + max_number_chars, value).ptr; }
+char* put_uint(char* p, std::uint64_t value) { return put_digits(p, value, digit_count(value)); }
+char* put_int(char* p, std::int64_t value) {
+    if (value < 0) *p++ = '-';
+    return put_uint(p, value < 0 ? 0 - std::uint64_t(value) : std::uint64_t(value));
+}
 
 void append_double(std::string& out, double value) { append_with(out, value, put_double); }
 void append_float(std::string& out, float value) { append_with(out, value, put_float); }

@@ -57,7 +57,7 @@ void rounded_array(json::Writer& w, const char* key, std::size_t count, bool rep
     const std::size_t room = 1 + (largest < 1e11f ? 1 + digit_count(std::uint64_t(largest) + 1) + 1 + 4
                                                   : json::max_number_chars);
     number_array(w, key, count, room, repeats, [&](std::size_t i, char* at) {
-        return json::put_ten_thousandths(at, std::round(double(value(i)) * 10000.0));
+        return json::put_ten_thousandths(at, double(value(i)) * 10000.0);
     });
 }
 

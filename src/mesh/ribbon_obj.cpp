@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -17,15 +16,9 @@ char* put_text(char* out, std::string_view text) {
     return out + text.size();
 }
 
-// The fewest significant digits in plain notation. to_chars' general form is the quickest
-// and already that, unless it chose an exponent (very small or large values) or, from
-// 2^24 up, wrote a whole number with every one of its digits: those take the plain form
-// of the same shortest digits.
 char* put_float(char* out, float v) {
     if (std::isnan(v)) return put_text(out, "NaN");
     if (std::isinf(v)) return put_text(out, v > 0 ? "inf" : "-inf");
-    char* end = std::to_chars(out, out + json::max_plain_float_chars, v).ptr;
-    if (std::fabs(v) < 16777216.0f && std::find(out, end, 'e') == end) return end;
     return json::put_float_plain(out, v);
 }
 
@@ -59,7 +52,7 @@ std::size_t line_room(std::size_t keyword, std::span<const std::array<float, N>>
 template <std::size_t N>
 char* put_lines(char* p, std::string_view keyword, std::span<const std::array<float, N>> items) {
     for (const auto& item : items) {
-        p = put_text(p, keyword);
+        for (char c : keyword) *p++ = c;  // one or two letters, not worth a copy call
         for (float v : item) {
             *p++ = ' ';
             p = put_float(p, v);
@@ -80,17 +73,20 @@ char* put_float_lines(char* p, std::string_view keyword, std::span<const std::ar
     return p + (p - start);
 }
 
+// Index texts are copied eight bytes at a time, so a copy may fill up to seven bytes past
+// its end, as a number may (json::max_plain_float_chars); the next bytes overwrite those,
+// and the text's room allows for them at its end.
+constexpr std::size_t copy_overrun = 8;
+
 char* put_face_line(char* p, const std::uint32_t* corners) {
     *p++ = 'f';
     for (int c = 0; c < 3; ++c) {
-        char number[24];
+        char number[json::max_number_chars];
         // One-based; 64-bit so the largest index cannot wrap.
-        char* end = std::to_chars(number, number + sizeof number, std::uint64_t(corners[c]) + 1).ptr;
-        const std::size_t len = std::size_t(end - number);
-        *p++ = ' ';
-        for (int k = 0; k < 3; ++k) {
-            if (k > 0) *p++ = '/';
-            std::memcpy(p, number, len);
+        const std::size_t len = std::size_t(json::put_uint(number, std::uint64_t(corners[c]) + 1) - number);
+        for (char before : {' ', '/', '/'}) {
+            *p++ = before;
+            for (std::size_t i = 0; i < len; i += 8) std::memcpy(p + i, number + i, 8);
             p += len;
         }
     }
@@ -100,9 +96,9 @@ char* put_face_line(char* p, const std::uint32_t* corners) {
 
 std::size_t face_line_room(const std::vector<std::uint32_t>& indices) {
     const std::uint32_t largest = indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
-    char number[24];
+    char number[json::max_number_chars];
     const std::size_t digits =
-        std::size_t(std::to_chars(number, number + sizeof number, std::uint64_t(largest) + 1).ptr - number);
+        std::size_t(json::put_uint(number, std::uint64_t(largest) + 1) - number);
     return 2 + 3 * (1 + 3 * digits + 2);  // "f", 3 x " a/a/a", line end
 }
 
@@ -113,7 +109,8 @@ void append_ribbon_obj_text(std::string& text, const RibbonMesh& mesh) {
     const std::span<const std::array<float, 2>> uvs(mesh.uvs);
     const std::size_t faces = mesh.indices.size() / 3;
     const std::size_t room = positions.size() * line_room(1, positions) + uvs.size() * line_room(2, uvs) +
-                             normals.size() * line_room(2, normals) + faces * face_line_room(mesh.indices);
+                             normals.size() * line_room(2, normals) + faces * face_line_room(mesh.indices) +
+                             std::max(copy_overrun, json::max_plain_float_chars);
     const std::size_t start = text.size();
     // Sized once to what the lines can take at most; every byte is written before use.
     text.resize_and_overwrite(start + room, [&](char* buf, std::size_t) {

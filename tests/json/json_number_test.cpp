@@ -163,6 +163,71 @@ TEST(JsonNumber, PlainSinglePrecisionHasTheShortestDigitsAndNoExponent) {
     EXPECT_EQ(float_plain_text(1.5e-7f), "0.00000015");
 }
 
+// The text a number form must be, from the standard library's shortest scientific text
+// ("-1.25e-07"): its digits laid out plainly while the exponent of the first lies in
+// [plain_min, plain_max], whole numbers with ".0" when `whole_point` is set; else "1.25e-7".
+template <class F>
+std::string expected_text(F value, int plain_min, int plain_max, bool whole_point) {
+    char sci[64];
+    const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const auto [digits, exponent] = significant(std::string_view(sci, std::size_t(end - sci)));
+    const std::string sign = std::signbit(value) ? "-" : "";
+    const auto count = int(digits.size());
+    if (exponent < plain_min || exponent > plain_max)
+        return sign + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") +
+               (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+    if (exponent < 0) return sign + "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+    if (count > exponent + 1)
+        return sign + digits.substr(0, std::size_t(exponent + 1)) + "." + digits.substr(std::size_t(exponent + 1));
+    return sign + digits + std::string(std::size_t(exponent + 1 - count), '0') + (whole_point ? ".0" : "");
+}
+
+// What put(p, value) writes into a room of `room` bytes; fails the test when it fills
+// a byte beyond that room.
+template <class F>
+std::string written(char* (*put)(char*, F), F value, std::size_t room) {
+    char buffer[128];
+    std::memset(buffer, '#', sizeof buffer);
+    char* const end = put(buffer, value);
+    EXPECT_EQ(std::string_view(buffer + room, 16), std::string(16, '#')) << "beyond the room of " << value;
+    return std::string(buffer, std::size_t(end - buffer));
+}
+
+// Random bit patterns of every kind (all exponents, subnormals, whole numbers from 2^24
+// up, both zeros, the extremes) in each form: byte for byte what the standard library's
+// shortest digits give, and nothing written past the room the form promises.
+TEST(JsonNumber, EveryFormMatchesTheShortestDigitsByteForByte) {
+    std::vector<std::uint32_t> float_bits = {0u, 0x80000000u, 1u, 0x807fffffu, 0x00800000u, 0x7f7fffffu,
+                                             0xff7fffffu, 0x4b800000u, 0x4b800001u, 0x5f000000u};
+    std::vector<std::uint64_t> double_bits = {0ull, 1ull << 63, 1ull, 0x7fefffffffffffffull, 0x0010000000000000ull};
+    std::uint64_t state = 20240601;
+    const auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state ^ (state >> 29);
+    };
+    for (int i = 0; i < 400000; ++i) {
+        const std::uint64_t r = next();
+        float_bits.push_back(std::uint32_t(r >> 32));                      // any exponent
+        float_bits.push_back(std::uint32_t(r) & 0x807fffffu);              // subnormals
+        float_bits.push_back(((150u + std::uint32_t(r >> 40) % 105u) << 23) |  // whole, 2^24 up
+                             (std::uint32_t(r) & 0x807fffffu));
+        double_bits.push_back(next());
+    }
+    for (std::uint32_t bits : float_bits) {
+        const float f = std::bit_cast<float>(bits);
+        if (!std::isfinite(f)) continue;
+        ASSERT_EQ(written(json::put_float, f, json::max_number_chars), expected_text(f, -6, 12, true));
+        ASSERT_EQ(written(json::put_float_plain, f, json::max_plain_float_chars),
+                  expected_text(f, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false));
+        ASSERT_EQ(written(json::put_double, double(f), json::max_number_chars), expected_text(double(f), -5, 15, true));
+    }
+    for (std::uint64_t bits : double_bits) {
+        const double d = std::bit_cast<double>(bits);
+        if (!std::isfinite(d)) continue;
+        ASSERT_EQ(written(json::put_double, d, json::max_number_chars), expected_text(d, -5, 15, true));
+    }
+}
+
 TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
     // Values of at most four decimals take their own road; it must agree with the
     // library's shortest form everywhere, signs, zeros and carries included.
@@ -190,22 +255,26 @@ TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
 }
 
 TEST(JsonNumber, TenThousandthsAreWrittenAsTheirQuotient) {
-    // A whole n in ten-thousandths reads as the double nearest n / 10^4, whatever road
-    // that takes: negative zero, carries, the edge of the plain layout, and beyond.
-    std::vector<double> counts = {0.0,   -0.0,   1.0,    -1.0,      9999.0, 10000.0, -22000.0, 5.0,
-                                  1e15 - 1, -(1e15 - 1), 1e15, -1e15, 1e19,  1e300,
+    // A value times 10^4 is rounded, halves away from zero, and reads as the double
+    // nearest n / 10^4 for that whole n, whatever road that takes: negative zero (also
+    // from a negative value that rounds to zero), carries, halves, the edge of the plain
+    // layout, and beyond.
+    std::vector<double> scaled = {0.0,      -0.0,        1.0,   -1.0,   9999.0, 10000.0, -22000.0, 5.0,
+                                  0.5,      -0.5,        0.49999999999999994, -0.4, 9999.5, -9999.5, 2.5,
+                                  1e15 - 1, -(1e15 - 1), 1e15 - 0.5, 1e15, -1e15, 1e19, 1e300,
                                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
     std::uint64_t state = 777;
     for (int i = 0; i < 200000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        counts.push_back(double(std::int64_t(state >> 13) % 2000000000000000) / (1 + i % 1000));
-        counts.back() = std::round(counts.back());
+        const double x = double(std::int64_t(state >> 13) % 2000000000000000) / (1 + i % 1000);
+        scaled.push_back(i % 2 == 0 ? std::round(x) : x);
+        scaled.push_back(std::round(x) + (i % 3 == 0 ? 0.5 : -0.5));
     }
-    for (double n : counts) {
+    for (double x : scaled) {
         char fast[64], general[64];
-        const std::string_view a(fast, std::size_t(json::put_ten_thousandths(fast, n) - fast));
-        const std::string_view b(general, std::size_t(json::put_double(general, n / 1e4) - general));
-        ASSERT_EQ(a, b) << n;
+        const std::string_view a(fast, std::size_t(json::put_ten_thousandths(fast, x) - fast));
+        const std::string_view b(general, std::size_t(json::put_double(general, std::round(x) / 1e4) - general));
+        ASSERT_EQ(a, b) << x;
     }
 }
 
