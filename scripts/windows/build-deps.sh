@@ -9,12 +9,13 @@ source "$(dirname "$0")/env.sh"
 toolchain=$root/cmake/mingw-w64.cmake
 mkdir -p "$deps_dir/src" "$prefix"
 
-# fetch <source package> <upstream version>: unpacks the source into $src. Debian's
+# fetch <library>: unpacks the pinned source of the library (env.sh) into $src. Debian's
 # patches are applied when the archive has the package's Debian part; some mirrors
 # lack it, and then the upstream tarball is used as it is.
 fetch() {
-  local package=$1 version=$2
-  src=$deps_dir/src/$package-$version
+  local package version
+  read -r package version <<<"${pinned[$1]}"
+  src=$(pinned_source "$1")
   rm -rf "$src"
   (cd "$deps_dir/src" && { apt-get source --download-only -qq "$package" >/dev/null 2>&1 || true; })
   local dsc orig
@@ -41,12 +42,12 @@ cmake_install() {  # cmake_install <source dir> <cmake options...>
 }
 
 build_libpng() {
-  fetch libpng1.6 1.6.39
+  fetch libpng
   cmake_install "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 }
 
 build_libdeflate() {
-  fetch libdeflate 1.14
+  fetch libdeflate
   make -C "$src" -s -j"$(nproc)" CC=$host-gcc-posix AR=$host-ar DISABLE_SHARED=1 \
     PREFIX="$prefix" install >/dev/null
   # Its Windows name would hide it from "-ldeflate".
@@ -54,7 +55,7 @@ build_libdeflate() {
 }
 
 build_glfw() {
-  fetch glfw3 3.3.8
+  fetch glfw
   cmake_install "$src" -DBUILD_SHARED_LIBS=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF \
     -DGLFW_BUILD_DOCS=OFF
 }
@@ -62,7 +63,7 @@ build_glfw() {
 # Shared on purpose: linked statically, libepoxy never sets up its per-thread dispatch
 # tables (that happens in its DllMain), and the second context made current crashes.
 build_libepoxy() {
-  fetch libepoxy 1.5.10
+  fetch libepoxy
   cat >"$deps_dir/meson-cross.txt" <<CROSS
 [binaries]
 c = '$host-gcc-posix'
@@ -93,7 +94,7 @@ CROSS
 # headers in include/imgui, imgui.pc, and the GLFW, OpenGL 3 and OpenGL 2 backends as
 # sources for the program to compile with its own GL loader.
 build_imgui() {
-  fetch imgui 1.86+ds
+  fetch imgui
   local obj=$src/_build
   mkdir -p "$obj" "$prefix/include/imgui/backends" "$prefix/lib/pkgconfig" \
     "$prefix/share/doc/libimgui-dev/examples/backends"
@@ -123,8 +124,14 @@ PC
 
 # Only the tests use it, to read back the OBJ text the ribbon writes.
 build_tinyobjloader() {
-  fetch tinyobjloader 2.0.0~rc10+dfsg
+  fetch tinyobjloader
   cmake_install "$src" -DTINYOBJLOADER_BUILD_TEST_LOADER=OFF -DTINYOBJLOADER_BUILD_OBJ_STICHER=OFF
+}
+
+# Only its headers: the shortest float digits are compiled into the program.
+build_fmt() {
+  fetch fmt
+  cmake_install "$src" -DFMT_TEST=OFF -DFMT_DOC=OFF
 }
 
 build_googletest() {
@@ -137,9 +144,9 @@ build_googletest() {
   cmake --install "$build" >/dev/null
 }
 
-for lib in libpng libdeflate glfw libepoxy imgui tinyobjloader googletest; do
+for lib in libpng libdeflate glfw libepoxy imgui tinyobjloader fmt googletest; do
   stamp=$deps_dir/$lib.done
-  recipe=$(declare -f "build_$lib" | sha256sum)
+  recipe=$({ declare -f "build_$lib"; echo "${pinned[$lib]:-}"; } | sha256sum)
   [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && continue
   echo "build-deps: $lib"
   start=$SECONDS
