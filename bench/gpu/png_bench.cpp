@@ -3,10 +3,15 @@
 // the dark ground (the "Campfire 8 x 8" is the 128-pixel sheet), a reel frame
 // and a 1024 still. Counters: file bytes of all pictures, and the files' sizes against
 // libpng's for each kind of picture (below 1 is smaller).
+//
+// BM_ExportsAgainstLibpng holds the export settings to their aim, picture by picture:
+// every built-in preset's 8 x 8 atlas, a reel frame and a still, each encoded by both
+// encoders in turn, so that a busy machine slows both alike.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "presets/builtin_presets.h"
 #include "gpu/fx_render.h"
 #include "platform/png_write.h"
+#include "support/libpng_defaults.h"
 
 namespace {
 
@@ -68,25 +74,8 @@ std::int64_t raw_bytes() {
     return total;
 }
 
-void on_write(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-// libpng's defaults: zlib level 6 and its adaptive choice among all five filters.
 std::string libpng_default(const Picture& picture) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::abort();
-    png_set_write_fn(png, &out, on_write, nullptr);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (std::uint32_t y = 0; y < picture.height; ++y)
-        png_write_row(png, picture.rgba.data() + std::size_t(picture.width) * 4 * y);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return libpng_defaults_png(picture.width, picture.height, picture.rgba);
 }
 
 using Sizes = std::array<double, kind_count>;
@@ -133,10 +122,66 @@ void BM_EncodePng(benchmark::State& state, PngSettings settings) {
     report(state, sizes);
 }
 // The export settings first, then the candidates they were chosen from.
-BENCHMARK_CAPTURE(BM_EncodePng, sampled_level1, PngSettings{})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodePng, sampled_level5, PngSettings{})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodePng, sampled_level4, PngSettings{PngFilter::Sampled, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EncodePng, sampled_level1, PngSettings{PngFilter::Sampled, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodePng, none_level1, PngSettings{PngFilter::None, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodePng, up_level1, PngSettings{PngFilter::Up, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodePng, sampled_level2, PngSettings{PngFilter::Sampled, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EncodePng, sampled_level6, PngSettings{PngFilter::Sampled, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every built-in preset's 8 x 8 atlas as exported (straight alpha), a reel frame and a
+// still.
+const std::vector<Picture>& export_pictures() {
+    static const std::vector<Picture> all = [] {
+        std::vector<Picture> made;
+        for (const Params& look : builtin_presets())
+            made.push_back({Flipbook, atlas_side, atlas_side,
+                            render_atlas(bench_pipeline(), look, 8, BackgroundMode::None).value()});
+        made.push_back({ReelFrame, 1280, 720, reel_frame()});
+        made.push_back({Still, 1024, 1024,
+                        render_still(bench_pipeline(), preset("Campfire"), 0.5f, true, 1024).value()});
+        return made;
+    }();
+    return all;
+}
+
+// The calling thread's processor time: on a busy machine a wait for a core counts for
+// neither encoder.
+double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Counters: speed_vs_libpng (libpng's time over ours, summed over the pictures),
+// largest_vs_libpng (the largest of the files' sizes against libpng's) and larger_files
+// (how many files libpng's defaults make smaller).
+void BM_ExportsAgainstLibpng(benchmark::State& state, PngSettings settings) {
+    const std::vector<Picture>& pictures = export_pictures();
+    double ours = 0, libpng = 0;
+    double largest = 0, larger = 0, bytes = 0;
+    for (auto _ : state) {
+        largest = larger = bytes = 0;
+        for (const Picture& p : pictures) {
+            const double start = thread_seconds();
+            const auto png = encode_png(p.width, p.height, p.rgba, settings);
+            const double middle = thread_seconds();
+            const std::string reference = libpng_default(p);
+            libpng += thread_seconds() - middle;
+            ours += middle - start;
+            const double ratio = double(png->size()) / double(reference.size());
+            largest = std::max(largest, ratio);
+            larger += ratio > 1 ? 1 : 0;
+            bytes += double(png->size());
+        }
+    }
+    state.counters["speed_vs_libpng"] = libpng / ours;
+    state.counters["largest_vs_libpng"] = largest;
+    state.counters["larger_files"] = larger;
+    state.counters["file_bytes"] = bytes;
+}
+BENCHMARK_CAPTURE(BM_ExportsAgainstLibpng, sampled_level5, PngSettings{})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportsAgainstLibpng, sampled_level4, PngSettings{PngFilter::Sampled, 4})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -51,7 +51,7 @@ void export_png(App& app, bool flipbook) {
         app.status = "Export failed: " + rows.error();
         return;
     }
-    if (auto written = write_png(path_to_utf8(*path), atlas_side, atlas_side, *rows); !written) {
+    if (auto written = write_png(*path, atlas_side, atlas_side, *rows); !written) {
         app.status = "Export failed: " + written.error();
         return;
     }

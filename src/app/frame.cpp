@@ -7,6 +7,7 @@
 
 #include "app/panels.h"
 #include "app/preview_objects.h"
+#include "platform/path_utf8.h"
 #include "platform/png_write.h"
 #include "app/studio.h"
 
@@ -88,7 +89,7 @@ void app_ui(App& app, FrameHandle& frame) {
 void write_shot(ShotRequest& shot, const ShotPicture& picture) {
     std::vector<std::uint8_t> opaque = picture.rgba;
     for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-    if (auto written = write_png(shot.out_path, picture.width, picture.height, opaque); !written)
+    if (auto written = write_png(path_from_utf8(shot.out_path), picture.width, picture.height, opaque); !written)
         std::fprintf(stderr, "%s\n", written.error().c_str());
     shot.done = true;
 }

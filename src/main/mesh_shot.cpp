@@ -1,6 +1,7 @@
 #include "main/mesh_shot.h"
 
 #include "main/batch_render.h"
+#include "platform/path_utf8.h"
 #include "platform/png_write.h"
 #include "presets/preset_lookup.h"
 #include "gpu/read_rgba.h"
@@ -35,7 +36,7 @@ int run_mesh_shot(const std::string& preset, const std::string& output,
         print_error_line(rows.error());
         return 1;
     }
-    if (auto written = write_png(output, targets.width, targets.height, *rows); !written) {
+    if (auto written = write_png(path_from_utf8(output), targets.width, targets.height, *rows); !written) {
         print_error_line(written.error());
         return 1;
     }

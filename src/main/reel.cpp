@@ -23,10 +23,10 @@ void fill_ground(RgbaRows& rows) {
         }
 }
 
-std::string frame_path(const std::string& folder, int frame) {
+std::filesystem::path frame_path(const std::string& folder, int frame) {
     char name[16];
     std::snprintf(name, sizeof name, "%04d.png", frame);
-    return path_to_utf8(path_from_utf8(folder) / name);
+    return path_from_utf8(folder) / name;
 }
 
 }  // namespace

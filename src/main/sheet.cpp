@@ -2,6 +2,7 @@
 
 #include "main/batch_render.h"
 #include "gpu/fx_render.h"
+#include "platform/path_utf8.h"
 #include "platform/png_write.h"
 #include "presets/preset_lookup.h"
 
@@ -38,7 +39,7 @@ int run_sheet(const std::string& preset, const std::string& output, std::uint32_
         print_error_line(rows.error());
         return 1;
     }
-    if (auto written = write_png(output, side, side, *rows); !written) {
+    if (auto written = write_png(path_from_utf8(output), side, side, *rows); !written) {
         print_error_line(written.error());
         return 1;
     }

@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,16 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+std::expected<Compressor, std::string> compressor_at(int level) {
+    Compressor made(libdeflate_alloc_compressor(level));
+    if (!made) return std::unexpected("no PNG compressor at level " + std::to_string(level));
+    return made;
+}
+
+// The level at which the sampled choice compresses its trials: the quickest, whose
+// ranking of the filters is the same as the slower levels'.
+constexpr int sample_level = 1;
 
 // Working memory kept between pictures: a fresh buffer of a few MiB costs more in page
 // faults than compressing it. Written before it is read, so never cleared.
@@ -41,7 +53,7 @@ private:
     std::size_t size_ = 0;
 };
 struct ScratchSet {
-    Scratch sample_rows, sample_packed, filtered_rows, packed_rows;
+    Scratch zero_row, sample_rows, sample_packed, filtered_rows, packed_rows;
 };
 
 // One encoding's working memory, borrowed from those of earlier encodings and handed back
@@ -77,22 +89,78 @@ struct Picture {
     std::size_t stride() const { return std::size_t(width) * 4; }
 };
 
+// The byte PNG stores before a row filtered this way.
+std::uint8_t filter_type(PngFilter filter) {
+    switch (filter) {
+    case PngFilter::Sub: return 1;
+    case PngFilter::Up: return 2;
+    case PngFilter::Average: return 3;
+    case PngFilter::Paeth: return 4;
+    default: return 0;
+    }
+}
+
+// Byte x less its prediction from the byte four before it (a: the same channel of the
+// pixel to the left), the byte above (b) and the byte above a (c).
+template <PngFilter filter>
+std::uint8_t filtered(int x, int a, int b, int c) {
+    if constexpr (filter == PngFilter::Sub) return std::uint8_t(x - a);
+    if constexpr (filter == PngFilter::Up) return std::uint8_t(x - b);
+    if constexpr (filter == PngFilter::Average) return std::uint8_t(x - ((a + b) >> 1));
+    if constexpr (filter == PngFilter::Paeth) {
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        return std::uint8_t(x - ((pa <= pb) & (pa <= pc) ? a : pb <= pc ? b : c));
+    }
+    return std::uint8_t(x);
+}
+
+// The filtered bytes of `row` under `above` (zeros over the top row); the pixel left of
+// the left edge counts as zeros. No step depends on the output of an earlier one, so the
+// compiler vectorises the loop (see CMakeLists.txt).
+template <PngFilter filter>
+void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restrict above,
+                std::uint8_t* __restrict out, std::size_t n) {
+    std::size_t i = 0;
+    for (; i < std::min<std::size_t>(4, n); ++i) out[i] = filtered<filter>(row[i], 0, above[i], 0);
+    for (; i < n; ++i) out[i] = filtered<filter>(row[i], row[i - 4], above[i], above[i - 4]);
+}
+
+// The sum of the bytes read as signed numbers, in magnitude: libpng's measure of how well
+// a filter did on a row (small differences compress best).
+std::uint64_t magnitude_sum(const std::uint8_t* bytes, std::size_t n) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::uint64_t(std::abs(int(std::int8_t(bytes[i]))));
+    return sum;
+}
+
+constexpr PngFilter row_filters[] = {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average,
+                                     PngFilter::Paeth};
+
 // Row `y` as PNG stores it: the filter type byte, then the filtered bytes. Returns the end.
-std::uint8_t* put_row(const Picture& picture, std::uint32_t y, PngFilter filter, std::uint8_t* out) {
+std::uint8_t* put_row(const Picture& picture, std::uint32_t y, PngFilter filter, const std::uint8_t* zeros,
+                      std::uint8_t* out) {
     const std::size_t n = picture.stride();
     const std::uint8_t* row = picture.rgba + n * y;
-    if (filter != PngFilter::Up || y == 0) {  // the top row's Up filter subtracts zeros
-        *out++ = filter == PngFilter::Up ? 2 : 0;
-        std::memcpy(out, row, n);
-        return out + n;
+    const std::uint8_t* above = y > 0 ? row - n : zeros;
+    if (filter == PngFilter::Adaptive) {
+        // Each filter in turn where the row goes, then the best again.
+        std::uint64_t least = UINT64_MAX;
+        for (PngFilter candidate : row_filters) {
+            put_row(picture, y, candidate, zeros, out);
+            if (const std::uint64_t sum = magnitude_sum(out + 1, n); sum < least) {
+                least = sum;
+                filter = candidate;
+            }
+        }
     }
-    *out++ = 2;
-    const std::uint8_t* __restrict above = row - n;
-    std::uint8_t* __restrict to = out;
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16)  // blocks of a fixed size, which the compiler vectorises
-        for (std::size_t k = 0; k < 16; ++k) to[i + k] = std::uint8_t(row[i + k] - above[i + k]);
-    for (; i < n; ++i) to[i] = std::uint8_t(row[i] - above[i]);
+    *out++ = filter_type(filter);
+    switch (filter) {
+    case PngFilter::Sub: filter_row<PngFilter::Sub>(row, above, out, n); break;
+    case PngFilter::Up: filter_row<PngFilter::Up>(row, above, out, n); break;
+    case PngFilter::Average: filter_row<PngFilter::Average>(row, above, out, n); break;
+    case PngFilter::Paeth: filter_row<PngFilter::Paeth>(row, above, out, n); break;
+    default: std::memcpy(out, row, n); break;
+    }
     return out + n;
 }
 
@@ -102,30 +170,35 @@ std::size_t compress(libdeflate_compressor* c, const std::uint8_t* data, std::si
     return libdeflate_zlib_compress(c, data, size, out, libdeflate_zlib_compress_bound(c, size));
 }
 
-// Compresses a few bands of four rows spread over the picture, a thirty-second of it,
-// both ways: enough to tell the two kinds of picture apart for a few per cent of the
-// encoding time.
-PngFilter sampled_filter(libdeflate_compressor* c, const Picture& picture, ScratchSet& scratch) {
-    constexpr std::uint32_t band_rows = 4, share = 32;
+// The filtering for the whole picture, whichever of the five filters and the choice per
+// row compresses a sample of its rows best at the quickest level: eight bands of eight
+// rows, band b from row b h / 8 + b h / 64, so that in a flipbook of 8 x 8 cells (and of
+// fewer) the bands meet every height within a cell, not only the same one. A sixteenth
+// of a large picture, a small part of the time it takes to compress it whole.
+PngFilter sampled_filter(libdeflate_compressor* quick, const Picture& picture, const std::uint8_t* zeros,
+                         ScratchSet& scratch) {
+    constexpr std::uint32_t bands = 8, band_rows = 8;
     const std::uint32_t rows = std::min(band_rows, picture.height);
-    const std::uint32_t bands = std::max(1u, picture.height / (band_rows * share));
     const std::size_t size = std::size_t(bands) * rows * (picture.stride() + 1);
     std::uint8_t* const sample = scratch.sample_rows.get(size);
-    std::uint8_t* const packed = scratch.sample_packed.get(libdeflate_zlib_compress_bound(c, size));
-    std::size_t packed_size[2] = {};
-    for (PngFilter filter : {PngFilter::None, PngFilter::Up}) {
+    std::uint8_t* const packed = scratch.sample_packed.get(libdeflate_zlib_compress_bound(quick, size));
+    PngFilter best = PngFilter::None;
+    std::size_t best_size = SIZE_MAX;
+    for (PngFilter filter : {PngFilter::None, PngFilter::Sub, PngFilter::Up, PngFilter::Average, PngFilter::Paeth,
+                             PngFilter::Adaptive}) {
         std::uint8_t* p = sample;
-        for (std::uint32_t b = 0; b < bands; ++b) {
-            // The band centred in the b-th of `bands` equal parts of the picture.
-            const std::uint64_t centre = std::uint64_t(picture.height) * (2 * b + 1) / (2 * bands);
-            const std::uint32_t first =
-                std::uint32_t(std::min<std::uint64_t>(centre - std::min<std::uint64_t>(centre, rows / 2),
-                                                      picture.height - rows));
-            for (std::uint32_t y = first; y < first + rows; ++y) p = put_row(picture, y, filter, p);
+        for (std::uint64_t b = 0; b < bands; ++b) {
+            const std::uint64_t first = std::min<std::uint64_t>(b * picture.height / 8 + b * picture.height / 64,
+                                                                picture.height - rows);
+            for (std::uint64_t y = first; y < first + rows; ++y)
+                p = put_row(picture, std::uint32_t(y), filter, zeros, p);
         }
-        packed_size[filter == PngFilter::Up] = compress(c, sample, size, packed);
+        if (const std::size_t packed_size = compress(quick, sample, size, packed); packed_size < best_size) {
+            best = filter;
+            best_size = packed_size;
+        }
     }
-    return packed_size[1] < packed_size[0] ? PngFilter::Up : PngFilter::None;
+    return best;
 }
 
 void put_u32(std::uint8_t* p, std::uint64_t value) {
@@ -166,22 +239,26 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     if (width == 0 || height == 0 || width > png_limit || height > png_limit)
         return std::unexpected("a PNG picture of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels cannot be written");
-    Compressor compressor(libdeflate_alloc_compressor(settings.level));
-    if (!compressor)
-        return std::unexpected("no PNG compressor at level " + std::to_string(settings.level));
+    auto compressor = compressor_at(settings.level);
+    if (!compressor) return std::unexpected(compressor.error());
     const Picture picture{width, height, rgba.data()};
     const ScratchLease scratch;
-    const PngFilter filter = settings.filter == PngFilter::Sampled
-                                 ? sampled_filter(compressor.get(), picture, *scratch)
-                                 : settings.filter;
+    std::uint8_t* const zeros = scratch->zero_row.get(picture.stride());  // the row above the top row
+    std::memset(zeros, 0, picture.stride());
+    PngFilter filter = settings.filter;
+    if (filter == PngFilter::Sampled) {
+        auto quick = compressor_at(sample_level);
+        if (!quick) return std::unexpected(quick.error());
+        filter = sampled_filter(quick->get(), picture, zeros, *scratch);
+    }
 
     const std::size_t filtered_size = (picture.stride() + 1) * height;
     std::uint8_t* const filtered = scratch->filtered_rows.get(filtered_size);
     std::uint8_t* p = filtered;
-    for (std::uint32_t y = 0; y < height; ++y) p = put_row(picture, y, filter, p);
+    for (std::uint32_t y = 0; y < height; ++y) p = put_row(picture, y, filter, zeros, p);
     std::uint8_t* const packed =
-        scratch->packed_rows.get(libdeflate_zlib_compress_bound(compressor.get(), filtered_size));
-    const std::size_t packed_size = compress(compressor.get(), filtered, filtered_size, packed);
+        scratch->packed_rows.get(libdeflate_zlib_compress_bound(compressor->get(), filtered_size));
+    const std::size_t packed_size = compress(compressor->get(), filtered, filtered_size, packed);
 
     std::string png;
     const std::size_t idat_count = std::max<std::size_t>(1, (packed_size + png_limit - 1) / png_limit);
@@ -202,10 +279,9 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     return png;
 }
 
-std::expected<void, std::string> write_png(const std::string& path, std::uint32_t width,
-                                           std::uint32_t height,
-                                           std::span<const std::uint8_t> rgba) {
+std::expected<void, std::string> write_png(const std::filesystem::path& path, std::uint32_t width,
+                                           std::uint32_t height, std::span<const std::uint8_t> rgba) {
     auto png = encode_png(width, height, rgba);
-    if (!png) return std::unexpected(file_error(path, png.error()));
-    return write_file_atomic(path_from_utf8(path), *png);
+    if (!png) return std::unexpected(file_error(path_to_utf8(path), png.error()));
+    return write_file_atomic(path, *png);
 }

@@ -4,13 +4,12 @@
 #include "presets/document_file.h"
 #include "presets/file_stem.h"
 #include "gpu/fx_render.h"
-#include "platform/path_utf8.h"
 #include "platform/png_write.h"
 
 namespace {
 
 void write_atlas_png(BackgroundWrites& pngs, const std::filesystem::path& path, RgbaRows atlas) {
-    pngs.submit([path = path_to_utf8(path), atlas = std::move(atlas)] {
+    pngs.submit([path, atlas = std::move(atlas)] {
         return write_png(path, atlas_side, atlas_side, atlas);
     });
 }

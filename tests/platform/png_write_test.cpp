@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 
 #include "support/child_process.h"
 #include "support/png_read.h"
+#include "platform/path_utf8.h"
 #include "platform/png_write.h"
 #include "support/run_program.h"
 #include "support/system_error_texts.h"
@@ -73,15 +75,19 @@ TEST(PngWrite, RoundTripsEveryByteTopRowFirst) {
     }
 }
 
-// Every filter and a level beyond the export's: libpng and pngcheck read each file,
-// and it decodes to the exact pixels. Sizes include odd widths (rows that are not a
-// whole number of 16-byte blocks) and a picture tall enough for several sample bands.
+constexpr PngFilter every_filter[] = {PngFilter::Sampled, PngFilter::None,  PngFilter::Sub,     PngFilter::Up,
+                                      PngFilter::Average, PngFilter::Paeth, PngFilter::Adaptive};
+
+// Every filter at the quickest level and the export's: libpng and pngcheck read each
+// file, and it decodes to the exact pixels. Sizes include pictures narrower than a pixel
+// to the left, odd widths (rows that are not a whole number of vector blocks), pictures
+// lower than a sample band and one tall enough for the bands to lie apart.
 TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
     const std::string file = out_file("png-settings.png");
     for (auto [w, h] : {std::pair{1u, 1u}, std::pair{3u, 7u}, std::pair{37u, 300u}, std::pair{256u, 129u}}) {
         const auto rgba = gradient(w, h);
-        for (PngFilter filter : {PngFilter::Sampled, PngFilter::None, PngFilter::Up}) {
-            for (int level : {1, 6}) {
+        for (PngFilter filter : every_filter) {
+            for (int level : {1, PngSettings{}.level}) {
                 SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", filter " +
                              std::to_string(int(filter)) + ", level " + std::to_string(level));
                 auto png = encode_png(w, h, rgba, {filter, level});
@@ -97,21 +103,49 @@ TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
     }
 }
 
-// The sampled choice takes the filter that makes the smaller file for both kinds of
-// picture, and the two kinds favour different filters.
-TEST(PngWrite, SampledFilterPicksTheSmallerFileForEachKindOfPicture) {
-    const std::uint32_t side = 512;
-    std::vector<bool> none_smaller;
-    for (const auto& [name, rgba] : {std::pair{"smooth", smooth(side)}, std::pair{"few colours", few_colours(side)}}) {
-        SCOPED_TRACE(name);
-        const std::string sampled = encode_png(side, side, rgba).value();
-        const std::string none = encode_png(side, side, rgba, {PngFilter::None, 1}).value();
-        const std::string up = encode_png(side, side, rgba, {PngFilter::Up, 1}).value();
-        none_smaller.push_back(none.size() < up.size());
-        EXPECT_TRUE(sampled == (none_smaller.back() ? none : up))
-            << "sampled " << sampled.size() << ", none " << none.size() << ", up " << up.size() << " bytes";
+// Rows of a smooth ramp whose slope changes from row to row at random: each row is
+// best told as differences from its left neighbour.
+std::vector<std::uint8_t> ramps(std::uint32_t side) {
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> rgba(std::size_t(side) * side * 4);
+    for (std::uint32_t y = 0; y < side; ++y) {
+        const std::uint32_t slope = rng() % 64, start = rng() % 256;
+        for (std::uint32_t x = 0; x < side; ++x)
+            for (std::uint32_t c = 0; c < 4; ++c)
+                rgba[(std::size_t(y) * side + x) * 4 + c] = std::uint8_t(start + (slope + c) * x / 16);
     }
-    EXPECT_EQ(none_smaller, (std::vector<bool>{false, true}));
+    return rgba;
+}
+
+// The sampled choice makes the smallest file that any one way of filtering makes (within
+// half a per cent: near ties are a sample's call), for kinds of picture that favour
+// different ways; not only None and Up win.
+TEST(PngWrite, SampledFilterMakesTheSmallestFileForEachKindOfPicture) {
+    const std::uint32_t side = 512;
+    const int level = PngSettings{}.level;
+    std::vector<PngFilter> winners;
+    for (const auto& [name, rgba] : {std::pair{"smooth", smooth(side)}, std::pair{"few colours", few_colours(side)},
+                                     std::pair{"ramps", ramps(side)}}) {
+        SCOPED_TRACE(name);
+        const std::size_t sampled = encode_png(side, side, rgba).value().size();
+        std::size_t smallest = SIZE_MAX;
+        PngFilter winner = PngFilter::Sampled;
+        std::string sizes;
+        for (PngFilter filter : every_filter) {
+            if (filter == PngFilter::Sampled) continue;
+            const std::size_t size = encode_png(side, side, rgba, {filter, level}).value().size();
+            sizes += " " + std::to_string(size);
+            if (size < smallest) smallest = size, winner = filter;
+        }
+        EXPECT_LE(double(sampled), double(smallest) * 1.005)
+            << "sampled " << sampled << "; None, Sub, Up, Average, Paeth, per row:" << sizes;
+        winners.push_back(winner);
+    }
+    // A smooth picture's rows are nearly all Paeth's, so per row and Paeth alone come out
+    // within bytes of each other.
+    EXPECT_THAT(winners[0], testing::AnyOf(PngFilter::Paeth, PngFilter::Adaptive));
+    EXPECT_EQ(winners[1], PngFilter::None);
+    EXPECT_EQ(winners[2], PngFilter::Sub);
 }
 
 TEST(PngWrite, PicturesPngCannotHoldAreRefused) {
@@ -144,6 +178,21 @@ TEST(PngWrite, ErrorsNameThePath) {
         ASSERT_FALSE(full.has_value());
         EXPECT_EQ(full.error(), "/dev/full: No space left on device (os error 28)");
     }
+}
+
+// Paths are the system's own (wide on Windows), so any name is written, and an error
+// names the path in UTF-8.
+TEST(PngWrite, WritesUnderAnyNameAndNamesItInUtf8) {
+    const std::filesystem::path dir = std::filesystem::path(TAVRELIN_TEST_OUT) / path_from_utf8("png-Café ☕");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / path_from_utf8("Flamme é.png");
+    ASSERT_TRUE(write_png(file, 4, 4, gradient(4, 4)).has_value());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+
+    const std::filesystem::path missing = dir / path_from_utf8("nö") / "x.png";
+    EXPECT_EQ(write_png(missing, 4, 4, gradient(4, 4)).error(), path_to_utf8(missing) + ": " + no_such_folder_text());
+    EXPECT_NE(path_to_utf8(missing).find("Café ☕"), std::string::npos);
 }
 
 #ifndef _WIN32  // a file-size limit set in a forked child: POSIX only
