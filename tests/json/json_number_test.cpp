@@ -254,6 +254,13 @@ TEST(JsonNumber, FewDecimalsMatchTheShortestDigits) {
     EXPECT_EQ(double_text(double(0.1f)), "0.10000000149011612");
 }
 
+// round(): halves away from zero. Not the C library's: MinGW's adds a half first, which
+// takes 0.49999999999999994 up to 1.
+double rounded(double x) {
+    const double whole = std::trunc(x);
+    return std::fabs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
+
 TEST(JsonNumber, TenThousandthsAreWrittenAsTheirQuotient) {
     // A value times 10^4 is rounded, halves away from zero, and reads as the double
     // nearest n / 10^4 for that whole n, whatever road that takes: negative zero (also
@@ -267,13 +274,13 @@ TEST(JsonNumber, TenThousandthsAreWrittenAsTheirQuotient) {
     for (int i = 0; i < 200000; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const double x = double(std::int64_t(state >> 13) % 2000000000000000) / (1 + i % 1000);
-        scaled.push_back(i % 2 == 0 ? std::round(x) : x);
-        scaled.push_back(std::round(x) + (i % 3 == 0 ? 0.5 : -0.5));
+        scaled.push_back(i % 2 == 0 ? rounded(x) : x);
+        scaled.push_back(rounded(x) + (i % 3 == 0 ? 0.5 : -0.5));
     }
     for (double x : scaled) {
         char fast[64], general[64];
         const std::string_view a(fast, std::size_t(json::put_ten_thousandths(fast, x) - fast));
-        const std::string_view b(general, std::size_t(json::put_double(general, std::round(x) / 1e4) - general));
+        const std::string_view b(general, std::size_t(json::put_double(general, rounded(x) / 1e4) - general));
         ASSERT_EQ(a, b) << x;
     }
 }
