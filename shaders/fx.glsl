@@ -2,11 +2,32 @@
 // One source for both stages; the loader puts "#version 330 core" and a
 // "#define VERTEX" or "#define FRAGMENT" line in front of it.
 
-// The look, filled by fill_uniforms (see fx_uniforms.h for every lane).
+// The look, filled by fill_uniforms: FxUniforms member for member, each at the same
+// std140 offset; every row below is one 16-byte slot. The values keep the look's names;
+// cell_size is draw_cell's cell width, effect and background are EffectKind and
+// BackgroundMode numbers, loop, toon and slash_flip are 1 or 0, the slash's span and
+// angle are in degrees, and the unused floats only hold the others in place.
+struct Colour {
+    vec3 rgb;
+    float alpha;  // 1, not read
+};
+
 layout(std140) uniform U {
-    vec4 v0;  vec4 v1;  vec4 v2;  vec4 v3;  vec4 v4;  vec4 v5;  vec4 v6;
-    vec4 v7;  vec4 v8;  vec4 v9;  vec4 v10; vec4 v11; vec4 v12;
-    vec4 c0;  vec4 c1;  vec4 c2;  vec4 c3;  vec4 c4;
+    float cell_size;      float unused_0;       float time;           float loop_len;
+    float width;          float height;         float distortion;     float wisps;
+    float softness;       float rim;            float streaks;        float flow;
+    float flicker;        float core;           float glow;           float seed;
+    float effect;         float background;     float loop;           float body;
+    float toon;           float bands;          float outline;        float lean;
+    float tongues;        float taper;          float slash_span;     float slash_angle;
+    float slash_squash;   float slash_echoes;   float slash_gap;      float slash_sweep;
+    float slash_dissolve; float slash_flip;     float slash_inner;    float slash_taper;
+    float skirt_height;   float skirt_size;     float skirt_thick;    float skirt_noise;
+    float halo_size;      float halo_strength;  float dark_core;      float root_fade;
+    float variation;      float hook;           float sway;           float merge;
+    float wisp_count;     float wisp_length;    float wisp_curl;      float unused_1;
+    Colour colors[4];      // the ramp: Dark, Mid, Bright, Core
+    Colour outline_color;  // the toon outline
 } u;
 
 #ifdef VERTEX
@@ -113,11 +134,11 @@ float tn(vec2 q, vec2 vel) {
 }
 
 float phase() { return fract(T / LP); }
-vec2 seed2() { return vec2(u.v3.w * 13.17, u.v3.w * 7.73); }
-int seedi() { return int(u.v3.w * 10.0); }
-float soft() { return max(u.v2.x, 0.0) * 0.6 + 0.02; }
-float flicker() { return 1.0 + u.v3.x * (tn(vec2(0.0, u.v3.w * 3.1), vec2(7.0, 0.0)) - 0.5) * 1.2; }
-float flicker_at(float t) { return 1.0 + u.v3.x * (vnoise(vec2(t * 7.0, u.v3.w)) - 0.5); }
+vec2 seed2() { return vec2(u.seed * 13.17, u.seed * 7.73); }
+int seedi() { return int(u.seed * 10.0); }
+float soft() { return max(u.softness, 0.0) * 0.6 + 0.02; }
+float flicker() { return 1.0 + u.flicker * (tn(vec2(0.0, u.seed * 3.1), vec2(7.0, 0.0)) - 0.5) * 1.2; }
+float flicker_at(float t) { return 1.0 + u.flicker * (vnoise(vec2(t * 7.0, u.seed)) - 0.5); }
 
 float seg(vec2 p, vec2 a, vec2 b) {
     vec2 ab = b - a;
@@ -136,14 +157,14 @@ vec2 rot2(vec2 q, float angle) {
 // One tongue's signed field: 0 on its outline, positive inside.
 float tongue(vec2 p, float cx, float hs, float ws, float bend) {
     float base = -0.80;
-    float top = base + (mix(-0.25, 0.95, u.v1.y) - base) * hs;
+    float top = base + (mix(-0.25, 0.95, u.height) - base) * hs;
     float h = (p.y - base) / (top - base);
     float hc = clamp(h, 0.0001, 0.9999);
     float xoff = bend * hc * hc;
-    float k = max(u.v6.y, 0.2);
+    float k = max(u.taper, 0.2);
     float hp = 1.0 / (2.0 * k + 1.0);
     float peak = sqrt(hp) * pow(1.0 - hp, k);
-    float r = u.v1.x * ws * sqrt(hc) * pow(1.0 - hc, k) / peak;
+    float r = u.width * ws * sqrt(hc) * pow(1.0 - hc, k) / peak;
     // The second term cuts the hairline the clamp leaves above the tip and under the base.
     return min(1.0 - abs(p.x - cx - xoff) / max(r, 0.0001), min(h, 1.0 - h) * 8.0);
 }
@@ -156,11 +177,9 @@ float smax(float a, float b, float k) {
 
 // Smoke threads rising off the flame's top.
 float wisps(vec2 p0, float top) {
-    int n = int(clamp(roundEven(u.v12.x), 0.0, 8.0));
-    float len = u.v12.y * 0.8 + 0.1;
-    float curl = u.v12.z;
-    float flow = u.v2.w;
-    float width = u.v1.x;
+    int n = int(clamp(roundEven(u.wisp_count), 0.0, 8.0));
+    float len = u.wisp_length * 0.8 + 0.1;
+    float curl = u.wisp_curl;
     float w = 0.0;
     for (int k = 0; k < n; k++) {
         float r1 = hash(ivec2(k, seedi() + 500));
@@ -168,9 +187,9 @@ float wisps(vec2 p0, float top) {
         float yb = top - 0.75 + 0.2 * r2;
         float t01 = (p0.y - yb) / len;
         if (t01 <= 0.0 || t01 >= 1.0) continue;
-        float x0 = (r1 * 2.0 - 1.0) * width * 0.7;
+        float x0 = (r1 * 2.0 - 1.0) * u.width * 0.7;
         float xw = x0 + (tn(vec2(p0.y * 2.5 * (0.4 + curl) + r2 * 10.0, float(k) * 3.0),
-                            vec2(0.0, -flow * 0.8)) - 0.5) * 0.6 * (0.3 + curl) * t01;
+                            vec2(0.0, -u.flow * 0.8)) - 0.5) * 0.6 * (0.3 + curl) * t01;
         float wd = 0.008 + 0.02 * (1.0 - t01);
         float d = (p0.x - xw) / wd;
         w += exp(-d * d) * sstep(0.0, 0.12, t01) * (1.0 - t01);
@@ -179,43 +198,39 @@ float wisps(vec2 p0, float top) {
 }
 
 float flame(vec2 p0) {
-    float width = u.v1.x;
-    float distortion = u.v1.z;
-    float wisps_amount = u.v1.w;
-    float flow = u.v2.w;
     vec2 sd = seed2();
     float base = -0.80;
-    float top = mix(-0.25, 0.95, u.v1.y);
-    vec2 rise = vec2(0.0, -flow * 1.6);
+    float top = mix(-0.25, 0.95, u.height);
+    vec2 rise = vec2(0.0, -u.flow * 1.6);
     float h0 = clamp((p0.y - base) / (top - base), 0.0, 1.0);
 
     // Warp, growing toward the top.
     float w1 = tn(p0 * vec2(2.2, 1.6) + sd, rise) - 0.5;
     float w2 = tn(p0 * vec2(2.0, 1.4) + sd + vec2(5.2, 1.3), rise * 1.1) - 0.5;
-    vec2 p = p0 + vec2(w1, w2 * 0.5) * distortion * (0.25 + h0 * 1.6);
-    p.x -= u.v5.w * pow(h0, 1.5) * 0.6;
+    vec2 p = p0 + vec2(w1, w2 * 0.5) * u.distortion * (0.25 + h0 * 1.6);
+    p.x -= u.lean * pow(h0, 1.5) * 0.6;
     float hc = clamp((p.y - base) / (top - base), 0.0001, 0.9999);
 
     // Tongues side by side: the middle one tallest, the others shorter and thinner by seed.
-    int n = int(clamp(roundEven(u.v6.x), 1.0, 5.0));
+    int n = int(clamp(roundEven(u.tongues), 1.0, 5.0));
     float f = -10.0;
     for (int i = 0; i < n; i++) {
         float c = float(i) - float(n - 1) * 0.5;
         float rnd = hash(ivec2(i, seedi()));
         bool several = n > 1;
-        float cx = c * width * 1.5 / float(n);
-        float hs = several ? 1.0 - 0.45 * abs(c) / float(n) - 0.5 * u.v11.x * rnd : 1.0;
-        float ws = several ? 0.5 + 0.4 * u.v11.x * rnd : 1.0;
+        float cx = c * u.width * 1.5 / float(n);
+        float hs = several ? 1.0 - 0.45 * abs(c) / float(n) - 0.5 * u.variation * rnd : 1.0;
+        float ws = several ? 0.5 + 0.4 * u.variation * rnd : 1.0;
         float side = abs(c) < 0.01 ? (rnd > 0.5 ? 1.0 : -1.0) : sign(c);
         float cyc = 1.0 + floor(rnd * 2.0);
-        float bend = u.v11.y * side * 0.35 + u.v11.z * 0.14 * sin(TAU * (T / LP) * cyc + rnd * TAU);
+        float bend = u.hook * side * 0.35 + u.sway * 0.14 * sin(TAU * (T / LP) * cyc + rnd * TAU);
         float ti = tongue(p, cx, hs, ws, bend);
-        f = i == 0 ? ti : smax(f, ti, u.v11.w * 0.5);
+        f = i == 0 ? ti : smax(f, ti, u.merge * 0.5);
     }
 
     // Noise eating the upper flame into tongues.
     float n2 = tn(p0 * vec2(3.5, 1.8) + sd + vec2(3.1, 0.0), rise * 1.8);
-    f -= wisps_amount * (n2 - 0.35) * 1.4 * sstep(0.15, 1.0, hc);
+    f -= u.wisps * (n2 - 0.35) * 1.4 * sstep(0.15, 1.0, hc);
 
     float s = soft();
     float mask = sstep(0.0, s, f);
@@ -223,21 +238,20 @@ float flame(vec2 p0) {
     float sl = 1.0 - abs(tn(p * vec2(5.0, 1.3) + sd + vec2(7.0, 2.0), rise * 1.3) * 2.0 - 1.0);
     float streak = pow10(sl) * mask;
     float core_term = sstep(0.25, 0.9, f) * (1.0 - hc * 0.7);
-    float body_term = mask * u.v4.w * 0.45 * (1.0 - hc * 0.35);
+    float body_term = mask * u.body * 0.45 * (1.0 - hc * 0.35);
 
     // Root fade on the unwarped height, so the halo fades with it.
-    float root_fade = u.v10.w;
     float hb = clamp((p0.y - base) / (top - base), 0.0, 1.0);
-    FADE = root_fade > 0.001 ? sstep(0.0, root_fade * 0.45 + 0.0001, hb) : 1.0;
+    FADE = u.root_fade > 0.001 ? sstep(0.0, u.root_fade * 0.45 + 0.0001, hb) : 1.0;
 
     field(f, s);
     float wisp_term = wisps(p0, top) * 0.5;
 
     // Veins and streaks stay lit inside a dark core.
     float vein = pow6(1.0 - abs(tn(p * vec2(4.0, 2.2) + sd + vec2(11.0, 4.0), rise * 1.5) * 2.0 - 1.0));
-    LIT = (streak * u.v2.z * 1.6 + vein * 0.9) * mask;
+    LIT = (streak * u.streaks * 1.6 + vein * 0.9) * mask;
 
-    return (body_term + rim_term * u.v2.y + streak * u.v2.z * 0.9 + core_term * u.v3.y * 0.8 +
+    return (body_term + rim_term * u.rim + streak * u.streaks * 0.9 + core_term * u.core * 0.8 +
             wisp_term) * flicker();
 }
 
@@ -252,49 +266,43 @@ float atan2(float y, float x) { return (x == 0.0 && y == 0.0) ? 0.0 : atan(y, x)
 
 // A ring expanding over the loop and fading; its marks live in the ring's own frame.
 float shockwave(vec2 p) {
-    float width = u.v1.x;
-    float distortion = u.v1.z;
-    float softness = u.v2.x;
     vec2 sd = seed2();
     float ph = phase();
     float ease = 1.0 - pow(1.0 - ph, 2.2);
-    float R = mix(u.v3.y * 0.6, 0.9 * mix(0.6, 1.1, u.v1.y), ease);
+    float R = mix(u.core * 0.6, 0.9 * mix(0.6, 1.1, u.height), ease);
     float ang = atan2(p.y, p.x);
     vec2 cs = vec2(cos(ang), sin(ang));
     // The wobble is fixed around the ring.
-    float r = length(p) + (fbm(cs * 2.5 + sd) - 0.5) * distortion * 0.3;
-    float thick = width * 0.35 * (1.0 - ease * 0.6) + 0.01;
+    float r = length(p) + (fbm(cs * 2.5 + sd) - 0.5) * u.distortion * 0.3;
+    float thick = u.width * 0.35 * (1.0 - ease * 0.6) + 0.01;
     float x = (r - R) / thick;
-    float sa = clamp(softness * 1.5 + 0.05, 0.05, 1.0);
+    float sa = clamp(u.softness * 1.5 + 0.05, 0.05, 1.0);
     float ring = 1.0 - sstep(1.0 - sa, 1.0, abs(x));
     field((1.0 - abs(x)) * 0.5, sa * 0.5);
 
     // Break-up patches stretched along the radius, changing as the ring grows.
-    vec2 drift = vec2(1.3, -0.7) * ease * (0.5 + u.v2.w);
+    vec2 drift = vec2(1.3, -0.7) * ease * (0.5 + u.flow);
     float bu = fbm(cs * (4.0 + x * 0.35) + sd + drift);
-    ring *= 1.0 - u.v1.w * sstep(0.42, 0.68, bu);
+    ring *= 1.0 - u.wisps * sstep(0.42, 0.68, bu);
     float streak = pow3(fbm(cs * 9.0 + sd + vec2(3.0, 0.0) + drift * 0.3)) * 2.5;
     float lead = exp(-sqr((x - 0.45) / 0.22));
-    float trail = sstep(-6.0, 0.0, x) * (x < 0.0 ? 1.0 : 0.0) * u.v4.w * 0.35;
+    float trail = sstep(-6.0, 0.0, x) * (x < 0.0 ? 1.0 : 0.0) * u.body * 0.35;
     float fade = pow(1.0 - ph, 1.2);
-    return (ring * (0.7 + streak * u.v2.z) + lead * u.v2.y * ring + trail) * fade * flicker_at(ph * LP);
+    return (ring * (0.7 + streak * u.streaks) + lead * u.rim * ring + trail) * fade * flicker_at(ph * LP);
 }
 
 // ---------------------------------------------------------------- orb
 
 // A swirling ball of energy with a rim, streaks, a bright centre and flares.
 float orb(vec2 p0) {
-    float distortion = u.v1.z;
-    float wisps_amount = u.v1.w;
-    float flow = u.v2.w;
     vec2 sd = seed2();
-    vec2 p = vec2(p0.x, p0.y / mix(0.6, 1.4, u.v1.y));
-    float r = length(p) / (u.v1.x * 1.7 + 0.05);
+    vec2 p = vec2(p0.x, p0.y / mix(0.6, 1.4, u.height));
+    float r = length(p) / (u.width * 1.7 + 0.05);
     // The swirl turns more toward the edge.
-    vec2 q = rot2(p, r * distortion * 3.0);
-    vec2 sw = vec2(flow * 0.9, flow * 0.4);
+    vec2 q = rot2(p, r * u.distortion * 3.0);
+    vec2 sw = vec2(u.flow * 0.9, u.flow * 0.4);
     float n = tn(q * 3.0 + sd, sw);
-    float edge = 1.0 - r + (n - 0.5) * distortion * 0.6;
+    float edge = 1.0 - r + (n - 0.5) * u.distortion * 0.6;
     float s = soft();
     float mask = sstep(0.0, s, edge);
     field(edge, s);
@@ -305,26 +313,25 @@ float orb(vec2 p0) {
 
     // Flares reach out of the edge; their noise is only worth sampling where they live.
     float flare = 0.0;
-    float flare_fade = 1.0 - sstep(0.0, wisps_amount * 0.7 + 0.001, max(r - 1.0, 0.0));
+    float flare_fade = 1.0 - sstep(0.0, u.wisps * 0.7 + 0.001, max(r - 1.0, 0.0));
     if (r >= 0.8 && flare_fade > 0.0) {
         float ang = atan2(p.y, p.x);
-        float fr = tn(vec2(cos(ang), sin(ang)) * 4.0 + sd, vec2(0.0, -flow));
+        float fr = tn(vec2(cos(ang), sin(ang)) * 4.0 + sd, vec2(0.0, -u.flow));
         flare = flare_fade * pow3(fr) * 2.0;
     }
-    return (mask * (u.v4.w * 0.4 + streak * u.v2.z + core_term * u.v3.y * 0.8) + rim_term * u.v2.y +
-            flare * wisps_amount) * flicker();
+    return (mask * (u.body * 0.4 + streak * u.streaks + core_term * u.core * 0.8) + rim_term * u.rim +
+            flare * u.wisps) * flicker();
 }
 
 // ---------------------------------------------------------------- sparks
 
 // Streaks flying out of the centre, each on its own phase, pulled down by gravity.
 float sparks(vec2 p) {
-    float distortion = u.v1.z;
     float ph = phase();
-    int count = int(clamp(4.0 + u.v1.w * 44.0, 1.0, 48.0));
-    float bursts = max(1.0, roundEven(u.v2.w));
-    float w = 0.012 + u.v2.x * 0.04;
-    float reach0 = mix(0.4, 0.85, u.v1.y);
+    int count = int(clamp(4.0 + u.wisps * 44.0, 1.0, 48.0));
+    float bursts = max(1.0, roundEven(u.flow));
+    float w = 0.012 + u.softness * 0.04;
+    float reach0 = mix(0.4, 0.85, u.height);
     float s = 0.0;
     for (int i = 0; i < min(count, 48); i++) {
         float h1 = hash(ivec2(i, seedi()));
@@ -335,14 +342,14 @@ float sparks(vec2 p) {
         vec2 dir = vec2(cos(a), sin(a));
         float reach = reach0 * (0.6 + 0.4 * h3);
         float ease = 1.0 - sqr(1.0 - lp);
-        vec2 head = dir * (u.v3.y * 0.25 + ease * reach);
-        head.y -= distortion * lp * lp * 0.5;
+        vec2 head = dir * (u.core * 0.25 + ease * reach);
+        head.y -= u.distortion * lp * lp * 0.5;
         // Pointing along the bent path; the tiny offset keeps normalize defined.
-        vec2 vel = normalize(dir * reach * 2.0 * (1.0 - lp) - vec2(0.0, distortion * lp) + vec2(0.00001, 0.0));
-        float len = u.v1.x * 0.6 * (1.0 - lp) + 0.02;
+        vec2 vel = normalize(dir * reach * 2.0 * (1.0 - lp) - vec2(0.0, u.distortion * lp) + vec2(0.00001, 0.0));
+        float len = u.width * 0.6 * (1.0 - lp) + 0.02;
         float d = seg(p, head - vel * len, head);
         float fade = (1.0 - lp) * (0.6 + 0.4 * h3);
-        s += (exp(-sqr(d / w)) + u.v2.y * 0.35 * exp(-sqr(d / (w * 4.0)))) * fade;
+        s += (exp(-sqr(d / w)) + u.rim * 0.35 * exp(-sqr(d / (w * 4.0)))) * fade;
     }
     return s * flicker_at(ph * LP);
 }
@@ -352,12 +359,12 @@ float sparks(vec2 p) {
 // A billowing puff lit from the top left.
 float smoke(vec2 p0) {
     vec2 sd = seed2();
-    vec2 p = vec2(p0.x, (p0.y + 0.1) / mix(0.6, 1.4, u.v1.y));
-    vec2 rise = vec2(0.0, -u.v2.w * 0.6);
+    vec2 p = vec2(p0.x, (p0.y + 0.1) / mix(0.6, 1.4, u.height));
+    vec2 rise = vec2(0.0, -u.flow * 0.6);
     float n = tn(p * 2.2 + sd, rise);
     float n2 = tn(p * 5.0 + sd + vec2(9.0, 0.0), rise * 1.5);
-    float r = length(p) / (u.v1.x * 1.6 + 0.05);
-    float edge = 1.0 - r + (n - 0.5) * u.v1.z * 1.2 + (n2 - 0.5) * u.v1.w * 0.5;
+    float r = length(p) / (u.width * 1.6 + 0.05);
+    float edge = 1.0 - r + (n - 0.5) * u.distortion * 1.2 + (n2 - 0.5) * u.wisps * 0.5;
     float s = soft() + 0.1;
     float mask = sstep(0.0, s, edge);
     field(edge, s);
@@ -365,8 +372,8 @@ float smoke(vec2 p0) {
     float nl = tn(p * 2.2 + sd + vec2(-0.06, 0.08), rise);
     float lit = clamp(0.5 + (nl - n) * 6.0, 0.0, 1.0);
     float rim_term = mask * (1.0 - sstep(0.0, s + 0.15, edge));
-    return mask * (u.v4.w * 0.35 + lit * u.v2.z * 0.6 + sstep(0.2, 0.9, edge) * u.v3.y * 0.3) +
-           rim_term * u.v2.y * 0.3;
+    return mask * (u.body * 0.35 + lit * u.streaks * 0.6 + sstep(0.2, 0.9, edge) * u.core * 0.3) +
+           rim_term * u.rim * 0.3;
 }
 
 // ---------------------------------------------------------------- slash
@@ -376,11 +383,11 @@ float smoke(vec2 p0) {
 vec3 arc(float r, float sabs, float head, float tail, float R, float thickness) {
     float s = (sabs - tail) / max(head - tail, 0.001);
     float sc = clamp(s, 0.0, 1.0);
-    float th = thickness * pow(sc, max(u.v8.w, 0.05)) * pow(1.0 - sc, 0.15) + 0.002;
+    float th = thickness * pow(sc, max(u.slash_taper, 0.05)) * pow(1.0 - sc, 0.15) + 0.002;
     float x = (r - R) / th;
-    float so = clamp(u.v2.x * 1.5 + 0.05, 0.05, 1.0);
+    float so = clamp(u.softness * 1.5 + 0.05, 0.05, 1.0);
     float outer = 1.0 - sstep(1.0 - so, 1.0, x);
-    float inner = sstep(-1.0 - u.v8.z * 4.0, 1.0, x);
+    float inner = sstep(-1.0 - u.slash_inner * 4.0, 1.0, x);
     float on = (s > 0.0 && s < 1.0) ? 1.0 : 0.0;
     return vec3(outer * inner * on, x, s);
 }
@@ -389,56 +396,54 @@ vec3 arc(float r, float sabs, float head, float tail, float R, float thickness) 
 float slash(vec2 p0) {
     vec2 sd = seed2();
     float ph = phase();
-    float rim = u.v2.y;
-    float body = u.v4.w;
-    vec2 p = rot2(p0, -radians(u.v6.w));
-    if (u.v8.y > 0.5) p.x = -p.x;
-    float R = mix(0.3, 0.75, u.v1.y);
+    vec2 p = rot2(p0, -radians(u.slash_angle));
+    if (u.slash_flip > 0.5) p.x = -p.x;
+    float R = mix(0.3, 0.75, u.height);
     // The arc's middle sits on the cell's centre.
-    float sq = max(u.v7.x, 0.2);
+    float sq = max(u.slash_squash, 0.2);
     p.y = (p.y + R * 0.45 * sq) / sq;
-    float span = radians(clamp(u.v6.z, 20.0, 340.0));
+    float span = radians(clamp(u.slash_span, 20.0, 340.0));
     float a0 = PI * 0.5 + span * 0.5;
     float ang = atan2(p.y, p.x);
     float rel = (a0 - ang) - floor((a0 - ang) / TAU) * TAU;
     float sabs = rel / span;
 
-    float sw = clamp(u.v7.w, 0.05, 0.95);
+    float sw = clamp(u.slash_sweep, 0.05, 0.95);
     float head = 1.0 - sqr(sqr(1.0 - clamp(ph / sw, 0.0, 1.0)));
-    float tlen = mix(0.15, 1.0, u.v3.y);
+    float tlen = mix(0.15, 1.0, u.core);
     // Once the head has arrived the tail runs on past the end and eats the whole crescent.
     float tail = max(head - tlen, sstep(sw, 1.0, ph) * 1.05);
-    float r = length(p) + (fbm(vec2(cos(ang), sin(ang)) * 3.0 + sd) - 0.5) * u.v1.z * 0.15;
-    float thick = u.v1.x * 0.4 + 0.01;
+    float r = length(p) + (fbm(vec2(cos(ang), sin(ang)) * 3.0 + sd) - 0.5) * u.distortion * 0.15;
+    float thick = u.width * 0.4 + 0.01;
     vec3 a = arc(r, sabs, head, tail, R, thick);
     float x = a.y;
     field((a.z > 0.0 && a.z < 1.0) ? (1.0 - abs(x)) * 0.4 : -10.0, 0.05);
     float sc = clamp(a.z, 0.0, 1.0);
 
-    // Dissolve from the tail and break-up along the body.
+    // Dissolve from the tail and break-up along the u.body.
     float dn = fbm(vec2(sabs * 9.0, x * 1.5) + sd + vec2(ph * 2.0, 0.0));
-    float thr = u.v8.x * (1.0 - sc);
+    float thr = u.slash_dissolve * (1.0 - sc);
     float keep = sstep(thr - 0.06, thr + 0.06, dn);
     float m = a.x * keep;
-    m *= 1.0 - u.v1.w * sstep(0.45, 0.7, fbm(vec2(x * 2.0, sabs * 6.0) + sd + vec2(4.0, ph * 3.0))) * (1.0 - sc);
+    m *= 1.0 - u.wisps * sstep(0.45, 0.7, fbm(vec2(x * 2.0, sabs * 6.0) + sd + vec2(4.0, ph * 3.0))) * (1.0 - sc);
     float lines = fbm(vec2(x * 4.0 + sd.x, sabs * 0.6));
     float streak = pow8(1.0 - abs(lines * 2.0 - 1.0));
     float blade = exp(-sqr((x - 0.8) / 0.15));
-    float v = m * (body * 0.6 + streak * u.v2.z * 0.8 + blade * rim);
+    float v = m * (u.body * 0.6 + streak * u.streaks * 0.8 + blade * u.rim);
 
     // Echoes: thinner crescents inside and a little behind.
-    int n = int(clamp(roundEven(u.v7.y), 0.0, 4.0));
+    int n = int(clamp(roundEven(u.slash_echoes), 0.0, 4.0));
     float thick_j = thick;
     float weight_j = 1.0;
     for (int j = 1; j <= min(n, 4); j++) {
         float fj = float(j);
         thick_j *= 0.55;
         weight_j *= 0.6;
-        float Rj = R - fj * u.v7.z * (thick * 0.6 + 0.03);
+        float Rj = R - fj * u.slash_gap * (thick * 0.6 + 0.03);
         float hj = max(head - fj * 0.07, 0.0);
         float tj = max(tail, hj - tlen * (1.0 - fj * 0.15));
         vec3 b = arc(r, sabs, hj, tj, Rj, thick_j);
-        v += b.x * keep * weight_j * (body * 0.6 + exp(-sqr((b.y - 0.8) / 0.2)) * rim);
+        v += b.x * keep * weight_j * (u.body * 0.6 + exp(-sqr((b.y - 0.8) / 0.2)) * u.rim);
     }
     float fade = 1.0 - sstep(0.8, 1.0, ph);
     float guard = 1.0 - sstep(0.9, 0.99, max(abs(p0.x), abs(p0.y)));
@@ -449,29 +454,27 @@ float slash(vec2 p0) {
 
 // The bolt's x offset at height y for strike key k: a large bend plus fine jags.
 float bolt_x(float y, float k) {
-    float distortion = u.v1.z;
-    return (fbm(vec2(y * 2.0, k)) - 0.5) * distortion * 1.4 +
-           (fbm(vec2(y * 9.0, k + 5.0)) - 0.5) * distortion * 0.35;
+    return (fbm(vec2(y * 2.0, k)) - 0.5) * u.distortion * 1.4 +
+           (fbm(vec2(y * 9.0, k + 5.0)) - 0.5) * u.distortion * 0.35;
 }
 
 // A bolt from top to bottom with branches, striking a number of times per loop.
 float lightning(vec2 p) {
-    float rim = u.v2.y;
     float ph = phase();
-    float strikes = max(1.0, roundEven(u.v2.w * 3.0));
+    float strikes = max(1.0, roundEven(u.flow * 3.0));
     float kf = floor(ph * strikes);
     float fr = fract(ph * strikes);
     // A new shape each strike.
-    float k = u.v3.w * 7.0 + kf * 13.7;
+    float k = u.seed * 7.0 + kf * 13.7;
     int ki = int(k * 10.0);
-    float top = mix(0.3, 0.9, u.v1.y);
+    float top = mix(0.3, 0.9, u.height);
     float inside = sstep(-top - 0.05, -top + 0.05, p.y) * (1.0 - sstep(top - 0.05, top + 0.05, p.y));
-    float w = u.v1.x * 0.04 + 0.004;
+    float w = u.width * 0.04 + 0.004;
     float d = abs(p.x - bolt_x(p.y, k));
-    float s = (exp(-sqr(d / w)) + exp(-d / (w * 6.0)) * 0.35 * rim) * inside;
+    float s = (exp(-sqr(d / w)) + exp(-d / (w * 6.0)) * 0.35 * u.rim) * inside;
 
     for (int b = 0; b < 3; b++) {
-        if (float(b) >= u.v1.w * 3.0) break;
+        if (float(b) >= u.wisps * 3.0) break;
         float hb = hash(ivec2(b, ki));
         float yb = mix(top * 0.5, -top * 0.3, hb);
         float side = hash(ivec2(b + 7, ki)) > 0.5 ? 1.0 : -1.0;
@@ -479,13 +482,13 @@ float lightning(vec2 p) {
         float t = (yb - p.y) / len;
         if (t <= 0.0 || t >= 1.0) continue;
         float bx = bolt_x(yb, k) + side * t * len * 0.8 +
-                   (fbm(vec2(p.y * 7.0, k + float(b) * 3.0)) - 0.5) * u.v1.z * 0.3;
+                   (fbm(vec2(p.y * 7.0, k + float(b) * 3.0)) - 0.5) * u.distortion * 0.3;
         float db = abs(p.x - bx);
         float wb = w * 0.6 * (1.0 - t) + 0.002;
-        s += (exp(-sqr(db / wb)) + exp(-db / (wb * 6.0)) * 0.3 * rim) * (1.0 - t);
+        s += (exp(-sqr(db / wb)) + exp(-db / (wb * 6.0)) * 0.3 * u.rim) * (1.0 - t);
     }
     // Bright at the strike and fading, flickering in twelve steps per strike.
-    float flash = pow(1.0 - fr, 1.5) * (1.0 + u.v3.x * (hash(ivec2(int(fr * 12.0), int(k))) - 0.5));
+    float flash = pow(1.0 - fr, 1.5) * (1.0 + u.flicker * (hash(ivec2(int(fr * 12.0), int(k))) - 0.5));
     return s * flash;
 }
 
@@ -494,18 +497,18 @@ float lightning(vec2 p) {
 // Bubbles rising and wobbling on their own phases, swelling at the bottom, popping at the top.
 float bubbles(vec2 p) {
     float ph = phase();
-    int count = int(clamp(3.0 + u.v1.w * 37.0, 1.0, 40.0));
-    float rate = max(1.0, roundEven(u.v2.w));
-    float rise = mix(0.8, 1.6, u.v1.y);
+    int count = int(clamp(3.0 + u.wisps * 37.0, 1.0, 40.0));
+    float rate = max(1.0, roundEven(u.flow));
+    float rise = mix(0.8, 1.6, u.height);
     float s = 0.0;
     for (int i = 0; i < min(count, 40); i++) {
         float h1 = hash(ivec2(i, seedi()));
         float h2 = hash(ivec2(i, seedi() + 101));
         float h3 = hash(ivec2(i, seedi() + 202));
         float lp = fract(ph * rate + h2);
-        float r = u.v1.x * 0.14 * (0.35 + 0.65 * h3) + 0.01;
+        float r = u.width * 0.14 * (0.35 + 0.65 * h3) + 0.01;
         float x0 = (h1 * 2.0 - 1.0) * 0.6;
-        float wobble = sin(lp * TAU * (1.0 + floor(h3 * 3.0)) + h1 * TAU) * u.v1.z * 0.12;
+        float wobble = sin(lp * TAU * (1.0 + floor(h3 * 3.0)) + h1 * TAU) * u.distortion * 0.12;
         vec2 c = vec2(x0 + wobble, -0.85 + r + lp * rise);
         float d = length(p - c);
         if (d > r * 1.6) continue;
@@ -515,7 +518,7 @@ float bubbles(vec2 p) {
         float highlight = exp(-sqr(length(p - c - vec2(-0.38, 0.38) * r) / (r * 0.18)));
         float grow = sstep(0.0, 0.08, lp);
         float pop = 1.0 - sstep(0.85, 1.0, lp);
-        s += (rim * u.v2.y + fill * u.v4.w * 0.3 + highlight * u.v3.y * 1.5) * grow * pop;
+        s += (rim * u.rim + fill * u.body * 0.3 + highlight * u.core * 1.5) * grow * pop;
     }
     float guard = 1.0 - sstep(0.9, 0.99, max(abs(p.x), abs(p.y)));
     return s * guard;
@@ -525,30 +528,27 @@ float bubbles(vec2 p) {
 
 // A splash from the side: a jet up and back, drops in a fan under gravity, a ripple.
 float water(vec2 p) {
-    float width = u.v1.x;
-    float rim = u.v2.y;
-    float body = u.v4.w;
     float ph0 = phase();
-    float n = max(1.0, roundEven(u.v2.w));
+    float n = max(1.0, roundEven(u.flow));
     float ph = fract(ph0 * n);
     float k = floor(ph0 * n);
     float base = -0.8;
-    float H = mix(0.5, 1.4, u.v1.y);
+    float H = mix(0.5, 1.4, u.height);
 
     // The jet, up fast and falling back.
-    float jh = H * 0.8 * sin(PI * min(ph * 1.6, 1.0)) * u.v3.y;
-    float jw = (0.05 + width * 0.06) * (1.0 - ph * 0.5);
+    float jh = H * 0.8 * sin(PI * min(ph * 1.6, 1.0)) * u.core;
+    float jw = (0.05 + u.width * 0.06) * (1.0 - ph * 0.5);
     float ty = clamp((p.y - base) / max(jh, 0.001), 0.0, 1.0);
     float jd = seg(p, vec2(0.0, base), vec2(0.0, base + jh));
     float jr = jw * (1.0 - ty * 0.6) + 0.004;
     float jet = (1.0 - sstep(jr * 0.7, jr, jd)) * (jh > 0.01 ? 1.0 : 0.0);
-    float s = jet * body * 0.9 + exp(-sqr((jd - jr * 0.55) / (jr * 0.25))) * jet * rim * 0.6;
+    float s = jet * u.body * 0.9 + exp(-sqr((jd - jr * 0.55) / (jr * 0.25))) * jet * u.rim * 0.6;
 
     // Drops; every splash of a loop throws other ones.
-    int count = int(clamp(4.0 + u.v1.w * 36.0, 1.0, 40.0));
+    int count = int(clamp(4.0 + u.wisps * 36.0, 1.0, 40.0));
     float g = 2.2 * H;
     int o = int(k) * 31;
-    float fan = mix(0.3, 1.2, u.v1.z);
+    float fan = mix(0.3, 1.2, u.distortion);
     for (int i = 0; i < min(count, 40); i++) {
         float h1 = hash(ivec2(i, seedi() + o));
         float h2 = hash(ivec2(i, seedi() + 101 + o));
@@ -560,14 +560,14 @@ float water(vec2 p) {
         float t = max(ph - t0, 0.0);
         vec2 pos = vec2(0.0, base) + v * t - vec2(0.0, 0.5 * g * t * t);
         vec2 vel = v - vec2(0.0, g * t);
-        float r = width * 0.035 * (0.5 + h2) + 0.006;
+        float r = u.width * 0.035 * (0.5 + h2) + 0.006;
         // Stretched along the speed.
         vec2 tail = normalize(vel + vec2(0.00001, 0.0)) * min(length(vel) * 0.06, r * 4.0);
         float d = seg(p, pos - tail, pos);
         float alive = (ph > t0 && pos.y > base - 0.05) ? 1.0 : 0.0;
         float drop = (1.0 - sstep(r * 0.6, r, d)) * alive;
         float highlight = exp(-sqr(length(p - pos - vec2(-0.3, 0.3) * r) / (r * 0.35))) * alive;
-        s += drop * body * 0.8 + highlight * rim * 0.8;
+        s += drop * u.body * 0.8 + highlight * u.rim * 0.8;
     }
 
     // The ripple, seen flat as a widening line on the surface.
@@ -623,26 +623,25 @@ float puffs(vec2 q) {
 }
 
 BoomFrame boom_frame(float ph) {
-    float flow = u.v2.w;
     BoomFrame b;
     b.sd = seed2();
     b.ph = ph;
     b.e = 1.0 - pow(1.0 - ph, 2.5);
-    float H = mix(0.5, 1.05, u.v1.y);
+    float H = mix(0.5, 1.05, u.height);
     b.yc = BOOM_BASE + 0.2 + b.e * H;
-    b.rx = u.v1.x * (0.3 + 0.7 * b.e) * 0.9 + 0.02;
+    b.rx = u.width * (0.3 + 0.7 * b.e) * 0.9 + 0.02;
     b.ry = b.rx * 0.62;
-    b.roll = ph * flow;
-    b.gw = u.v1.x * (0.3 + 0.9 * b.e) + 0.02;
-    b.gsquash = 1.0 - 0.35 * b.roll / max(flow, 0.01) * min(flow, 1.0);
+    b.roll = ph * u.flow;
+    b.gw = u.width * (0.3 + 0.9 * b.e) + 0.02;
+    b.gsquash = 1.0 - 0.35 * b.roll / max(u.flow, 0.01) * min(u.flow, 1.0);
     b.gry = 0.1 + 0.07 * b.e;
     // The skirt is born a third of the way into the loop, opens fast, then slower.
     b.sk = clamp((ph - 0.3) / 0.55, 0.0, 1.0);
     b.opn = 1.0 - pow(1.0 - b.sk, 2.2);
-    b.sc = vec2(0.0, BOOM_BASE + (b.yc - BOOM_BASE) * u.v9.x);
-    b.ssz = (b.rx * 0.26 + 0.02) * mix(1.0, mix(1.5, 4.5, u.v9.y), b.opn);
-    b.sthick = mix(0.12, 0.6, u.v9.z) * mix(1.6, 1.0, b.opn);
-    b.skirt_on = (u.v1.w > 0.001 && b.sk > 0.0) ? 1.0 : 0.0;
+    b.sc = vec2(0.0, BOOM_BASE + (b.yc - BOOM_BASE) * u.skirt_height);
+    b.ssz = (b.rx * 0.26 + 0.02) * mix(1.0, mix(1.5, 4.5, u.skirt_size), b.opn);
+    b.sthick = mix(0.12, 0.6, u.skirt_thick) * mix(1.6, 1.0, b.opn);
+    b.skirt_on = (u.wisps > 0.001 && b.sk > 0.0) ? 1.0 : 0.0;
     return b;
 }
 
@@ -654,7 +653,7 @@ struct StemRow {
 };
 
 StemRow stem_row(float y, BoomFrame b) {
-    float bill = u.v1.z;
+    float bill = u.distortion;
     float hs = clamp((y - BOOM_BASE) / max(b.yc - BOOM_BASE, 0.001), 0.0, 1.0);
     float bulge = (fbm(vec2(hs * 4.0 - b.roll * 0.8, 5.0) + b.sd) - 0.5) * 0.7 * bill;
     float foot = 1.0 - hs;
@@ -672,7 +671,7 @@ Boom boom_field(vec2 p, BoomFrame b, StemRow row) {
     float rx = b.rx;
     float ry = b.ry;
     float roll = b.roll;
-    float bill = u.v1.z;
+    float bill = u.distortion;
 
     // The cap rolls as a torus: two counter-turning vortices, the left one counter-clockwise.
     vec2 cq = (p - vec2(0.0, yc)) / rx;
@@ -704,7 +703,7 @@ Boom boom_field(vec2 p, BoomFrame b, StemRow row) {
 
     // The skirt, a ring around the stem; its noise turns with the roll and never slides.
     // Switched off it is a flat field, so its noise is not sampled.
-    float fsk = -(1.0 - u.v1.w) * 0.6;
+    float fsk = -(1.0 - u.wisps) * 0.6;
     if (b.skirt_on > 0.0) {
         vec2 er = (p - b.sc) / vec2(b.ssz, b.ssz * 0.27);
         float dd = length(er);
@@ -712,8 +711,8 @@ Boom boom_field(vec2 p, BoomFrame b, StemRow row) {
         vec2 around = vec2(cos(ang), sin(ang));
         float nsk = fbm(around * 2.5 + vec2(dd * 1.5, 0.0) + sd + vec2(9.0, 3.0)) - 0.5;
         float nsk2 = fbm(around * 7.0 + vec2(0.0, dd * 4.0) + sd + vec2(2.0, 8.0)) - 0.5;
-        fsk = (1.0 - abs(dd - 1.0) / b.sthick + (nsk * 2.2 + nsk2 * 0.9) * u.v9.w) * sstep(0.0, 0.15, b.sk) -
-              (1.0 - u.v1.w) * 0.6;
+        fsk = (1.0 - abs(dd - 1.0) / b.sthick + (nsk * 2.2 + nsk2 * 0.9) * u.skirt_noise) * sstep(0.0, 0.15, b.sk) -
+              (1.0 - u.wisps) * 0.6;
     }
 
     // The ring in depth: its lower half lies in front of the stem, its upper half behind it.
@@ -730,7 +729,6 @@ Boom boom_field(vec2 p, BoomFrame b, StemRow row) {
 
 // A mushroom cloud from the side: heat on the ramp, cooled smoke lit by its own surface.
 float explosion(vec2 p) {
-    float streaks = u.v2.z;
     float ph = phase();
     BoomFrame frame = boom_frame(ph);
     float eps = 0.03;
@@ -746,7 +744,7 @@ float explosion(vec2 p) {
     vec2 L = normalize(vec2(-0.55, 0.85));
     float dif = dot(nrm, L) * sstep(0.0, 0.06, glen);
     float deep = sstep(0.2, 1.0, f);
-    float light = clamp(0.55 + 0.55 * dif - 0.25 * deep * streaks, 0.0, 1.0);
+    float light = clamp(0.55 + 0.55 * dif - 0.25 * deep * u.streaks, 0.0, 1.0);
 
     float s = soft() + 0.08;
     float mask = sstep(0.0, s, f);
@@ -758,10 +756,10 @@ float explosion(vec2 p) {
     float rim_term = mask * (1.0 - sstep(0.0, s + 0.1, f)) * sqr(1.0 - ph);
     float guard = 1.0 - sstep(0.9, 0.99, max(abs(p.x), abs(p.y)));
 
-    SMOKE = clamp(mask * u.v4.w * 1.3, 0.0, 1.0) * (1.0 - sstep(0.88, 1.0, ph)) * guard;
-    SHADE = mix(0.565, light, clamp(streaks, 0.0, 1.0));
+    SMOKE = clamp(mask * u.body * 1.3, 0.0, 1.0) * (1.0 - sstep(0.88, 1.0, ph)) * guard;
+    SHADE = mix(0.565, light, clamp(u.streaks, 0.0, 1.0));
     float fade = 1.0 - sstep(0.8, 1.0, ph);
-    return mask * (heat * u.v3.y * 1.6 + rim_term * u.v2.y * 0.5) * fade * guard;
+    return mask * (heat * u.core * 1.6 + rim_term * u.rim * 0.5) * fade * guard;
 }
 
 // ---------------------------------------------------------------- breath
@@ -769,24 +767,22 @@ float explosion(vec2 p) {
 // A jet from a nozzle at the left edge, opening into a cone, breaking into tongues and
 // dark smoke at its far end.
 float breath(vec2 p) {
-    float width = u.v1.x;
-    float distortion = u.v1.z;
     vec2 sd = seed2();
     float x0 = -0.92;
     float s = (p.x - x0) / 1.84;
     float sc = clamp(s, 0.0, 1.0);
-    vec2 vel = vec2(-u.v2.w * 1.8, 0.0);
+    vec2 vel = vec2(-u.flow * 1.8, 0.0);
 
     float n = tn(p * vec2(2.2, 3.0) + sd, vel);
     float n2 = tn(p * vec2(5.0, 6.0) + sd + vec2(3.0, 1.0), vel * 1.4);
     float n3 = tn(p * vec2(3.0, 4.5) + sd + vec2(7.0, 2.0), vel * 1.2);
-    float ay = (tn(vec2(p.x * 1.2, 0.0) + sd + vec2(11.0, 0.0), vel * 0.8) - 0.5) * distortion * 0.5 * sc;
-    float r = width * (0.03 + 0.95 * pow(sc, 1.5)) + 0.01;
+    float ay = (tn(vec2(p.x * 1.2, 0.0) + sd + vec2(11.0, 0.0), vel * 0.8) - 0.5) * u.distortion * 0.5 * sc;
+    float r = u.width * (0.03 + 0.95 * pow(sc, 1.5)) + 0.01;
 
-    float f = 1.0 - abs(p.y - ay) / r + (n - 0.5) * distortion * (0.3 + 1.8 * sc) +
-              (n2 - 0.5) * distortion * 0.8 * sc;
-    f -= u.v1.w * (n3 - 0.35) * 1.3 * sstep(0.1, 0.8, sc);
-    float reach = mix(0.45, 1.0, u.v1.y) + (n2 - 0.5) * 0.25;
+    float f = 1.0 - abs(p.y - ay) / r + (n - 0.5) * u.distortion * (0.3 + 1.8 * sc) +
+              (n2 - 0.5) * u.distortion * 0.8 * sc;
+    f -= u.wisps * (n3 - 0.35) * 1.3 * sstep(0.1, 0.8, sc);
+    float reach = mix(0.45, 1.0, u.height) + (n2 - 0.5) * 0.25;
     f = min(f, (reach - s) * 6.0);
     f = min(f, s * 30.0);
 
@@ -803,10 +799,10 @@ float breath(vec2 p) {
 
     // Smoke around the far half and just past the edge, in the Dark colour.
     float smoke_edge = sstep(0.0, so + 0.1, f + 0.18);
-    SMOKE = clamp(smoke_edge * u.v4.w * 1.2 * sstep(0.3, 0.85, sc) * (1.0 - heat * 0.8), 0.0, 1.0) * guard;
+    SMOKE = clamp(smoke_edge * u.body * 1.2 * sstep(0.3, 0.85, sc) * (1.0 - heat * 0.8), 0.0, 1.0) * guard;
 
-    return (mask * (heat * 0.9 + 0.12) + core_term * u.v3.y * 1.5 + streak * u.v2.z * 0.6 +
-            rim_term * u.v2.y * 0.4 * (1.0 - sc)) * flicker() * guard;
+    return (mask * (heat * 0.9 + 0.12) + core_term * u.core * 1.5 + streak * u.streaks * 0.6 +
+            rim_term * u.rim * 0.4 * (1.0 - sc)) * flicker() * guard;
 }
 
 // ---------------------------------------------------------------- dispatch and colour
@@ -818,7 +814,7 @@ int effect_index() {
 #ifdef FX_EFFECT
     return FX_EFFECT;
 #else
-    return int(u.v4.x + 0.5);
+    return int(u.effect + 0.5);
 #endif
 }
 
@@ -839,9 +835,9 @@ float shade(vec2 p) {
 
 vec3 ramp(float x) {
     float t = clamp(x, 0.0, 1.0) * 3.0;
-    if (t < 1.0) return mix(u.c0.rgb, u.c1.rgb, t);
-    if (t < 2.0) return mix(u.c1.rgb, u.c2.rgb, t - 1.0);
-    return mix(u.c2.rgb, u.c3.rgb, t - 2.0);
+    if (t < 1.0) return mix(u.colors[0].rgb, u.colors[1].rgb, t);
+    if (t < 2.0) return mix(u.colors[1].rgb, u.colors[2].rgb, t - 1.0);
+    return mix(u.colors[2].rgb, u.colors[3].rgb, t - 2.0);
 }
 
 bool is_burst(int e) {
@@ -851,9 +847,9 @@ bool is_burst(int e) {
 void main() {
     vec2 p = vec2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
 
-    LP = max(u.v0.w, 0.1);
-    LOOP = u.v4.z > 0.5 && !is_burst(effect_index());
-    T = LOOP ? u.v0.z - floor(u.v0.z / LP) * LP : u.v0.z;
+    LP = max(u.loop_len, 0.1);
+    LOOP = u.loop > 0.5 && !is_burst(effect_index());
+    T = LOOP ? u.time - floor(u.time / LP) * LP : u.time;
     K = T / LP;
     SMOKE = 0.0;
     SHADE = 0.565;
@@ -863,21 +859,20 @@ void main() {
     FIELD = -10.0;
     FSOFT = 0.02;
 
-    float I0 = max(shade(p) * u.v3.z, 0.0);
+    float I0 = max(shade(p) * u.glow, 0.0);
     float edge = max(abs(p.x), abs(p.y));
 
     // Halo: light spilling out of the silhouette, kept off the cell's edge.
     float halo = 0.0;
-    float halo_strength = u.v10.y;
-    if (HAS_FIELD && halo_strength > 0.0) {
-        halo = halo_strength * exp(-max(-FIELD, 0.0) / max(u.v10.x * 0.5, 0.01)) *
+    if (HAS_FIELD && u.halo_strength > 0.0) {
+        halo = u.halo_strength * exp(-max(-FIELD, 0.0) / max(u.halo_size * 0.5, 0.01)) *
                (1.0 - sstep(0.0, FSOFT, FIELD));
         halo *= 1.0 - sstep(0.82, 0.97, edge);
     }
     float I = I0 + halo * 0.5;
 
     // Dark core: the inside goes dark while the edge and the lit veins keep their light.
-    float dark = clamp(u.v10.z, 0.0, 1.0) * (HAS_FIELD ? sstep(FSOFT, FSOFT + 0.45, FIELD) : 0.0) *
+    float dark = clamp(u.dark_core, 0.0, 1.0) * (HAS_FIELD ? sstep(FSOFT, FSOFT + 0.45, FIELD) : 0.0) *
                  (1.0 - clamp(LIT, 0.0, 1.0));
 
     // Derivatives need every neighbouring pixel: taken before any branch.
@@ -885,39 +880,39 @@ void main() {
 
     vec3 rgb = ramp(I);
     float a = clamp(I * 1.5, 0.0, 1.0);
-    if (u.v5.x > 0.5) {
+    if (u.toon > 0.5) {
         // Toon: a hard edge, flat bands and an outline of even width inside the edge.
         float cut = 0.12;
         a = sstep(cut - fw, cut + fw, I);
-        float bands = max(roundEven(u.v5.y), 1.0);
+        float bands = max(roundEven(u.bands), 1.0);
         float q = clamp((I - cut) / (1.0 - cut), 0.0, 1.0);
         rgb = ramp(min(floor(q * bands) + 1.0, bands) / bands);
-        float ow = u.v5.z * u.v0.x / 256.0;
+        float ow = u.outline * u.cell_size / 256.0;
         if (ow > 0.0) {
             float inside = (I - cut) / fw;
-            rgb = mix(u.c4.rgb, rgb, sstep(ow - 0.5, ow + 0.5, inside));
+            rgb = mix(u.outline_color.rgb, rgb, sstep(ow - 0.5, ow + 0.5, inside));
         }
         if (I < cut) {
-            rgb = SHADE > 0.55 ? u.c0.rgb * 1.25 : u.c0.rgb * 0.7;
+            rgb = SHADE > 0.55 ? u.colors[0].rgb * 1.25 : u.colors[0].rgb * 0.7;
             a = max(a, sstep(0.12, 0.2, SMOKE));
         }
         if (I < cut && halo > 0.02) {
             rgb = ramp(0.35);
             a = max(a, clamp(halo * 0.6, 0.0, 1.0));
         }
-        if (dark > 0.5) rgb = u.c0.rgb * 0.12;
+        if (dark > 0.5) rgb = u.colors[0].rgb * 0.12;
     } else {
-        rgb = mix(min(u.c0.rgb * mix(0.35, 1.5, SHADE), vec3(1.0)), rgb,
+        rgb = mix(min(u.colors[0].rgb * mix(0.35, 1.5, SHADE), vec3(1.0)), rgb,
                   clamp(I * 1.5 / max(SMOKE + I * 1.5, 0.0001), 0.0, 1.0));
         a = max(a, clamp(SMOKE, 0.0, 1.0));
-        rgb = mix(rgb, u.c0.rgb * 0.12, dark);
+        rgb = mix(rgb, u.colors[0].rgb * 0.12, dark);
         a = max(a, dark);
     }
 
     // Nothing reaches the cell's edge, so a neighbouring flipbook frame never catches it.
     a *= (1.0 - sstep(0.9, 0.995, edge)) * FADE;
 
-    int mode = int(u.v4.y + 0.5);
+    int mode = int(u.background + 0.5);
     if (mode == 0) {
         frag_colour = vec4(rgb, a);
     } else if (mode == 3) {

@@ -67,7 +67,7 @@ std::expected<FxPipeline, std::string> fx_pipeline_new() {
 void draw_cell(const FxPipeline& pipeline, const FxTarget& target, const FxUniforms& uniforms,
                const CellRect& rect, bool clear) {
     FxUniforms u = uniforms;
-    u.v0.x = rect.width;
+    u.cell_size = rect.width;
     glBindBuffer(GL_UNIFORM_BUFFER, pipeline.uniform_buffer.id());
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof u, &u);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, pipeline.uniform_buffer.id());
@@ -88,7 +88,7 @@ void draw_cell(const FxPipeline& pipeline, const FxTarget& target, const FxUnifo
     const GLint x1 = GLint(std::floor(rect.x + rect.width + 0.5f));
     const GLint y1 = GLint(std::floor(rect.y + rect.height + 0.5f));
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glUseProgram(program_for(pipeline, drawn_effect(u.v4.x)));
+    glUseProgram(program_for(pipeline, drawn_effect(u.effect)));
     glBindVertexArray(pipeline.vertex_array.id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

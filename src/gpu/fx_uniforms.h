@@ -1,5 +1,6 @@
 #pragma once
 // The fx shader's uniform record and the one routine that fills it from a look.
+#include <array>
 #include <cstdint>
 
 #include "presets/params.h"
@@ -12,24 +13,32 @@ enum class BackgroundMode : std::uint8_t {
     DarkGround = 3,  // over a fixed near-black ground: reels and sheets
 };
 
-struct Vec4 {
-    float x = 0, y = 0, z = 0, w = 0;
+// One colour of the block: red, green, blue and an alpha of 1 that the shader never reads.
+struct UniformColour {
+    Float3 rgb{};
+    float alpha = 0;
 };
 
-// Eighteen vec4 in the order of the shader's std140 block U (288 bytes):
-//   v0  cell size, -, time, loop length (at least 0.1)
-//   v1  width, height, distortion, wisps        v2  softness, rim, streaks, flow
-//   v3  flicker, core, glow, seed               v4  effect, background, loop flag, body
-//   v5  toon, bands, outline, lean              v6  tongues, taper, slash_span, slash_angle
-//   v7  slash_squash, slash_echoes, slash_gap, slash_sweep
-//   v8  slash_dissolve, slash_flip, slash_inner, slash_taper
-//   v9  skirt_height, skirt_size, skirt_thick, skirt_noise
-//   v10 halo_size, halo_strength, dark_core, root_fade
-//   v11 variation, hook, sway, merge            v12 wisp_count, wisp_length, wisp_curl, -
-//   c0..c3 the colour ramp (alpha 1)            c4 the outline colour (alpha 1)
+// The shader's std140 block U member for member: 288 bytes, eighteen 16-byte slots of four
+// floats (one slot a line below), no padding. A look's value keeps its name; the block's
+// byte layout is checked field by field in fx_uniforms.cpp and against the driver in
+// tests/gpu/fill_uniforms_test.cpp.
 struct FxUniforms {
-    Vec4 v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12;
-    Vec4 c0, c1, c2, c3, c4;
+    float cell_size = 0, unused_0 = 0, time = 0, loop_len = 0;  // draw_cell's cell width; seconds
+    float width = 0, height = 0, distortion = 0, wisps = 0;
+    float softness = 0, rim = 0, streaks = 0, flow = 0;
+    float flicker = 0, core = 0, glow = 0, seed = 0;
+    float effect = 0, background = 0, loop = 0, body = 0;  // EffectKind, BackgroundMode, 1 or 0
+    float toon = 0, bands = 0, outline = 0, lean = 0;      // toon 1 or 0
+    float tongues = 0, taper = 0, slash_span = 0, slash_angle = 0;  // degrees
+    float slash_squash = 0, slash_echoes = 0, slash_gap = 0, slash_sweep = 0;
+    float slash_dissolve = 0, slash_flip = 0, slash_inner = 0, slash_taper = 0;  // flip 1 or 0
+    float skirt_height = 0, skirt_size = 0, skirt_thick = 0, skirt_noise = 0;
+    float halo_size = 0, halo_strength = 0, dark_core = 0, root_fade = 0;
+    float variation = 0, hook = 0, sway = 0, merge = 0;
+    float wisp_count = 0, wisp_length = 0, wisp_curl = 0, unused_1 = 0;
+    std::array<UniformColour, 4> colors;  // the ramp: Dark, Mid, Bright, Core
+    UniformColour outline_color;
 };
 static_assert(sizeof(FxUniforms) == 288);
 

@@ -4,6 +4,7 @@
 #include <array>
 
 using Vec3 = std::array<float, 3>;
+using Vec4 = std::array<float, 4>;
 // Column-major: element (row r, column c) is m[c * 4 + r].
 using Mat4 = std::array<float, 16>;
 

@@ -205,13 +205,13 @@ TEST(EffectIndex, RoundsToTheNearestEffect) {
     Params look = preset("Dragon Breath");
     FxUniforms u = fill_uniforms(look, 0.5f, BackgroundMode::None, true);
     const RgbaRows breath = draw(u, 128);
-    u.v4.x = 10.4f;
+    u.effect = 10.4f;
     EXPECT_EQ(draw(u, 128), breath);
-    u.v4.x = 10.6f;  // rounds to 11: drawn as the flame
+    u.effect = 10.6f;  // rounds to 11: drawn as the flame
     const RgbaRows eleven = draw(u, 128);
-    u.v4.x = -0.4f;
+    u.effect = -0.4f;
     EXPECT_EQ(draw(u, 128), eleven);
-    u.v4.x = 0.0f;
+    u.effect = 0.0f;
     EXPECT_EQ(draw(u, 128), eleven);
     EXPECT_NE(eleven, breath);
 }
