@@ -57,14 +57,16 @@ cd "$build_dir"
 # Left out: the tests that take the GPU away from the program they start. Wine gives a
 # child the Unix environment it was started in, whatever environment block the Windows
 # parent passes, so the child always finds OpenGL; check_no_gpu below covers that road.
-# The link tests run apart from the GPU tests, and one that fails gets a second run:
-# under Wine 8 an odd loopback connection goes unanswered until the client gives up
-# (30 s) - here in about one run of the link tests in three, a different connection
-# each time - while the same tests on Linux never miss one. A fault of our own would
-# fail both runs.
-ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 "$@")
+# A test that fails gets a second run, for two faults of Wine 8 that the same tests on
+# Linux never show: an odd loopback connection goes unanswered until the client gives up
+# (30 s; about one run of the link tests in three, a different connection each time),
+# and a test program that has printed PASSED is killed (SIGKILL) while Wine tears the
+# process down (about 2 runs in 100 of the GPU test programs on a loaded machine, on
+# older builds as often as now). A fault of our own fails both runs.
+ctest_args=(--output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 "$@")
+# The link tests run apart from the GPU tests.
 ctest "${ctest_args[@]}" -LE port7831 -E 'WithoutAGpu|^Link' || fail "ctest"
-ctest "${ctest_args[@]}" -LE port7831 -R '^Link' --repeat until-pass:2 || fail "ctest (link)"
+ctest "${ctest_args[@]}" -LE port7831 -R '^Link' || fail "ctest (link)"
 flock "$lock" ctest "${ctest_args[@]}" -L port7831 -E WithoutAGpu || fail "ctest (port 7831)"
 
 # --- the program as a user runs it ----------------------------------------------------
