@@ -25,7 +25,7 @@ void drag_seed_row(const char* label, std::uint32_t& seed) {
     grid_label(label);
     const std::uint32_t min = 0, max = 9999;
     ImGui::PushID(&seed);
-    ImGui::DragScalar("##drag", ImGuiDataType_U32, &seed, 0.25f, &min, &max, "%u");
+    ImGui::DragScalar("##drag", ImGuiDataType_U32, &seed, 0.25f, &min, &max, "%u", typed_in_range);
     ImGui::PopID();
 }
 
@@ -83,7 +83,7 @@ void curve_point_row(Float12& points, int index) {
         if (axis > 0) ImGui::SameLine(0, spacing);
         ImGui::PushID(axis);
         ImGui::SetNextItemWidth(width);
-        ImGui::DragFloat("##axis", &point[std::size_t(axis)], 0.05f, -12.0f, 12.0f, "%.2f");
+        ImGui::DragFloat("##axis", &point[std::size_t(axis)], 0.05f, -12.0f, 12.0f, "%.2f", typed_in_range);
         ImGui::PopID();
     }
     ImGui::PopID();

@@ -68,7 +68,7 @@ void param_slider(const char* label, float& value, float min, float max) {
     clamp_into(value, min, max);
     grid_label(label);
     ImGui::PushID(&value);
-    ImGui::SliderFloat("##slider", &value, min, max, float_format(min, max));
+    ImGui::SliderFloat("##slider", &value, min, max, float_format(min, max), typed_in_range);
     ImGui::PopID();
 }
 
@@ -76,7 +76,7 @@ void param_slider(const char* label, std::uint32_t& value, std::uint32_t min, st
     clamp_into(value, min, max);
     grid_label(label);
     ImGui::PushID(&value);
-    ImGui::SliderScalar("##slider", ImGuiDataType_U32, &value, &min, &max, "%u");
+    ImGui::SliderScalar("##slider", ImGuiDataType_U32, &value, &min, &max, "%u", typed_in_range);
     ImGui::PopID();
 }
 

@@ -29,6 +29,11 @@ void section_grid(const char* id, Rows&& rows, const char* widest_label = longes
 // item as wide as that column.
 void grid_label(const char* label);
 
+// For every slider and drag value of the panel: a number typed after Ctrl+click (or a
+// double-click on a drag value) is held in the range too, which Dear ImGui otherwise
+// stores as typed.
+inline constexpr ImGuiSliderFlags typed_in_range = ImGuiSliderFlags_AlwaysClamp;
+
 // A slider row over [min, max]. Each frame it is drawn, the stored value is first put
 // into that range (a NaN is left as it is; a value inside is not touched).
 void param_slider(const char* label, float& value, float min, float max);

@@ -61,7 +61,7 @@ void seed_row(float& seed) {
     const float button_width = ImGui::CalcTextSize(button).x + style.FramePadding.x * 2;
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - button_width - style.ItemInnerSpacing.x);
     ImGui::PushID(&seed);
-    ImGui::DragFloat("##seed", &seed, 0.1f, 0.0f, 999.0f, "%.2f");
+    ImGui::DragFloat("##seed", &seed, 0.1f, 0.0f, 999.0f, "%.2f", typed_in_range);
     ImGui::PopID();
     ImGui::SameLine(0, style.ItemInnerSpacing.x);
     if (ImGui::Button(button)) seed = randomized_seed(std::chrono::system_clock::now());

@@ -168,6 +168,34 @@ TEST_F(MeshSections, EdgeSeedStepsOncePerFourPointsWithinItsRange) {
     EXPECT_EQ(app_.look.mesh.seed, 0u) << "held at 0";
 }
 
+TEST_F(MeshSections, TypedValuesAreHeldInTheRowsRangeFromTheFrameOfTheTyping) {
+    const struct {
+        std::uint32_t kind;
+        const char* label;
+        bool double_click;  // else a Ctrl+click
+        const char* typed;
+        double (*read)(const MeshSettings&);
+        double held;
+    } cases[] = {
+        {0, "Edge Seed", false, "50000", [](const MeshSettings& m) { return double(m.seed); }, 9999},
+        {0, "Edge Seed", true, "12345", [](const MeshSettings& m) { return double(m.seed); }, 9999},
+        {2, "Handle 1", false, "40", [](const MeshSettings& m) { return double(m.points[1][0]); }, 12},
+        {2, "End", true, "-40", [](const MeshSettings& m) { return double(m.points[3][0]); }, -12},
+        {0, "Segments", false, "5000", [](const MeshSettings& m) { return double(m.segments); }, 600},
+        {1, "Strands", false, "0", [](const MeshSettings& m) { return double(m.strands); }, 1},
+    };
+    for (const auto& c : cases) {
+        app_.look.mesh.kind = c.kind;
+        ui_.frames(app_, 30);  // no double click with the last case's clicks
+        type_into_value(ui_, app_, path_value(c.label).centre(), c.typed, c.double_click);
+        // The 3D view, laid out after the panel, builds the ribbon of this frame's value.
+        EXPECT_EQ(c.read(app_.look.mesh), c.held) << c.label << " typed " << c.typed;
+        ui_.key(app_, ImGuiKey_Enter);
+        ui_.frame(app_);
+        EXPECT_EQ(c.read(app_.look.mesh), c.held) << c.label << " typed " << c.typed;
+    }
+}
+
 TEST_F(MeshSections, SegmentsAndTheAdditiveSwitchExplainThemselves) {
     ui_.frame(app_);
     ui_.move_to(app_, path_value("Segments").centre());

@@ -48,3 +48,17 @@ inline std::optional<TextRun> find_after(const UiDriver& ui, std::string_view an
     }
     return std::nullopt;
 }
+
+// Opens the number box of the slider or drag value at `at` (a Ctrl+click, or a double-click,
+// which drag values take too) and types `text` over its number, in one frame; Enter then
+// closes it.
+inline void type_into_value(UiDriver& ui, App& app, ImVec2 at, std::string_view text, bool double_click = false) {
+    if (double_click) {
+        ui.click_at(app, at);
+        ui.press(app);
+        ui.release(app);
+    } else {
+        ui.ctrl_click_at(app, at);
+    }
+    ui.type(app, text);
+}

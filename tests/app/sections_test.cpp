@@ -236,6 +236,34 @@ TEST_F(Sections, SlashDirectionIsACheckboxNamedFlip) {
     EXPECT_TRUE(app.look.slash_flip);
 }
 
+TEST_F(Sections, TypedValuesAreHeldInTheRowsRangeFromTheFrameOfTheTyping) {
+    const struct {
+        const char* label;
+        bool double_click;  // else a Ctrl+click
+        const char* typed;
+        float Params::*field;
+        float held;
+    } cases[] = {
+        {"Seed", false, "5000", &Params::seed, 999.0f},
+        {"Seed", true, "-7", &Params::seed, 0.0f},  // a drag value takes a double-click too
+        {"Flicker", false, "5", &Params::flicker, 1.0f},
+        {"Loop (s)", false, "0", &Params::loop_len, 0.25f},
+    };
+    App app = make_app();
+    UiDriver ui;
+    for (const auto& c : cases) {
+        ui.frames(app, 30);  // no double click with the last case's clicks
+        const auto label = ui.find(c.label);
+        ASSERT_TRUE(label) << c.label;
+        type_into_value(ui, app, ui.beside(*label)->centre(), c.typed, c.double_click);
+        // Everything laid out after the row (the preview, a send) sees the value of this frame.
+        EXPECT_EQ(app.look.*c.field, c.held) << c.label << " typed " << c.typed;
+        ui.key(app, ImGuiKey_Enter);
+        ui.frame(app);
+        EXPECT_EQ(app.look.*c.field, c.held) << c.label << " typed " << c.typed;
+    }
+}
+
 class ColourButtons : public EditorTest {
 protected:
     // A point inside the swatch of the row labelled `label` (the seed's drag value starts

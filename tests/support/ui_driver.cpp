@@ -231,6 +231,14 @@ void UiDriver::click_at(App& app, ImVec2 point) {
     release(app);
 }
 
+void UiDriver::ctrl_click_at(App& app, ImVec2 point) {
+    move_to(app, point);
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().KeyCtrl = true;  // for the press's frame, which lets go of it
+    press(app);
+    release(app);
+}
+
 void UiDriver::click(App& app, std::string_view label, int nth) {
     const auto run = find(label, nth);
     if (!run) {

@@ -70,6 +70,8 @@ public:
     void release(App& app);
     // Hover, press and release over the point; the frames the click runs in are the last.
     void click_at(App& app, ImVec2 point);
+    // The same with Ctrl held: a slider or drag value then takes a typed number.
+    void ctrl_click_at(App& app, ImVec2 point);
     // Clicks the centre of the `nth` run reading `label`; fails the test when there is none.
     void click(App& app, std::string_view label, int nth = 0);
     // Press at `from`, move by `delta` in `steps` frames, release.
