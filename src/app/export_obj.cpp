@@ -13,6 +13,17 @@
 #include "mesh/ribbon_obj.h"
 #include "app/widgets.h"
 
+namespace {
+
+// A failed write names the path first ("<path>: <reason>"); the export's status gives the
+// system's reason alone.
+std::string write_failure(const std::string& error, const std::filesystem::path& path) {
+    const std::string named = path_to_utf8(path) + ": ";
+    return error.starts_with(named) ? error.substr(named.size()) : error;
+}
+
+}  // namespace
+
 void export_obj(App& app) {
     const FileDialogRequest request{
         .filter = {"Wavefront OBJ", {"obj"}},
@@ -28,7 +39,7 @@ void export_obj(App& app) {
     if (written)
         app.status = "Saved " + path_to_utf8(*path) + " (" + std::to_string(mesh.indices.size() / 3) + " triangles)";
     else
-        app.status = "Export failed: " + written.error();
+        app.status = "Export failed: " + write_failure(written.error(), *path);
 }
 
 void export_mesh_button(App& app) {

@@ -11,6 +11,7 @@
 #include "dialog_double.h"
 #include "editor_fixture.h"
 #include "support/file_bytes.h"
+#include "support/system_error_texts.h"
 #include "platform/os_error.h"
 #include "mesh/ribbon.h"
 #include "mesh/ribbon_obj.h"
@@ -103,11 +104,20 @@ TEST_F(ExportObj, AFolderWithoutWritePermissionFailsButIsRemembered) {
     DialogDouble::choose(path);
     click_export();
     fs::permissions(dir_ / "read_only", fs::perms::owner_all);
-    EXPECT_EQ(app_.status, "Export failed: " + path.string() + ": " + os_error_text(EACCES));
+    EXPECT_EQ(app_.status, "Export failed: " + os_error_text(EACCES)) << "the system's reason alone";
     EXPECT_EQ(app_.last_folder, folder) << "moved before the write";
     EXPECT_FALSE(fs::exists(path));
 }
 #endif
+
+TEST_F(ExportObj, AFailedWriteSaysTheSystemsReasonAloneAndKeepsTheFolder) {
+    const fs::path missing = dir_ / "gone" / "mine.obj";
+    DialogDouble::choose(missing);
+    click_export();
+    EXPECT_EQ(app_.status, "Export failed: " + no_such_folder_text());
+    EXPECT_EQ(app_.last_folder, missing.parent_path()) << "moved before the write";
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
 
 TEST_F(ExportObj, ACancelChangesNothing) {
     app_.status = "Saved something earlier";

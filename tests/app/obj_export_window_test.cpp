@@ -297,7 +297,7 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
 
     // The same comparison against a status the window does not show must fail.
     const DrawnStatus other = status_as_drawn(
-        ui, model, "Export failed: " + out.string() + ": Permission denied (os error 13)", in_panel);
+        ui, model, "Export failed: Permission denied (os error 13)", in_panel);
     const TextMatch mismatch = compare(ink_of_text(other.min, other.max), shown);
     EXPECT_FALSE(mismatch.shows_the_text()) << "the check tells texts apart: " << mismatch.ink_bright;
 
