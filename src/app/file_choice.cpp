@@ -9,8 +9,9 @@ std::optional<std::filesystem::path> choose_file(App& app, FileDialogKind kind, 
     }
     const std::optional<std::filesystem::path>& chosen = *shown;
     if (!chosen) return std::nullopt;
-    // Moved before the caller reads or writes, so it holds even when that then fails.
-    std::filesystem::path folder = chosen->parent_path();
+    // Moved before the caller reads or writes, so it holds even when that then fails. A
+    // root ("/", "C:\") is its own parent_path, yet has no parent.
+    std::filesystem::path folder = chosen->has_relative_path() ? chosen->parent_path() : std::filesystem::path();
     if (folder.empty())
         app.last_folder.reset();
     else

@@ -42,6 +42,18 @@ TEST_F(FileChoice, APathWithoutAFolderForgetsTheFolder) {
     EXPECT_FALSE(app.last_folder);
 }
 
+TEST_F(FileChoice, TheRootHasNoParentAndForgetsTheFolderToo) {
+    const std::filesystem::path root = dir_.root_path();  // "/", or a drive's root on Windows
+    for (const FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
+        App app = make_app();
+        app.last_folder = "/srv/looks";
+        DialogDouble::install(app);
+        DialogDouble::choose(root);
+        EXPECT_EQ(choose_file(app, kind, png_request), root) << "given back as chosen";
+        EXPECT_FALSE(app.last_folder) << (app.last_folder ? app.last_folder->string() : "");
+    }
+}
+
 TEST_F(FileChoice, ACancelChangesNothing) {
     App app = make_app();
     app.last_folder = "/srv/looks";

@@ -341,6 +341,21 @@ TEST_F(DocumentRow, OpeningANonDocumentKeepsTheLookButMovesTheFolder) {
     EXPECT_EQ(DialogDouble::shown.back().request.start_folder, path.parent_path());
 }
 
+TEST_F(DocumentRow, TheRootChosenHasNoFolderToRemember) {
+    const fs::path root = dir_.root_path();  // "/", or a drive's root on Windows
+    App app = make_app();
+    app.last_folder = dir_;
+    DialogDouble::install(app);
+    DialogDouble::choose(root);
+    click(app, "Open .lumfx...");
+    EXPECT_EQ(app.status.rfind(root.string(), 0), 0u) << "no document: " << app.status;
+    EXPECT_FALSE(app.last_folder) << "not the root itself";
+
+    DialogDouble::cancel();
+    click(app, "Save .lumfx...");
+    EXPECT_FALSE(DialogDouble::shown.back().request.start_folder) << "the next dialog starts where the system starts";
+}
+
 #ifndef _WIN32  // a full disk made by the file-size limit: POSIX only
 TEST_F(DocumentRow, AFailedWriteLeavesTheOldFileWholeAndNoOtherFile) {
     const fs::path path = dir_ / "docs" / "mine.lumfx";
