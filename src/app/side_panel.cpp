@@ -28,7 +28,7 @@ void space(float points) { ImGui::Dummy(ImVec2(0, points)); }
 void preset_entries(const std::vector<Params>& looks, int id_base, std::optional<Params>& picked) {
     for (std::size_t i = 0; i < looks.size(); ++i) {
         ImGui::PushID(id_base + int(i));
-        if (ImGui::Selectable(looks[i].name.c_str(), false)) picked = looks[i];
+        if (text_selectable("##entry", looks[i].name)) picked = looks[i];
         ImGui::PopID();
     }
 }
@@ -60,13 +60,14 @@ void preset_combo(Params& look, const std::vector<Params>& user_presets, float& 
     ImGui::TextUnformatted("Preset");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(190);
-    if (ImGui::BeginCombo("##preset", look.name.c_str(), ImGuiComboFlags_HeightLargest)) {
+    if (ImGui::BeginCombo("##preset", "", ImGuiComboFlags_HeightLargest)) {
         if (auto picked = presets_menu(user_presets)) {
             look = std::move(*picked);
             play_time = 0.0f;
         }
         ImGui::EndCombo();
     }
+    show_combo_face(look.name);  // after a pick: the picked name
 }
 
 void effect_row(std::uint32_t shown, std::uint32_t& effect) {

@@ -87,6 +87,31 @@ TEST_F(SidePanel, TwoUserPresetsOfOneNamePickTheirOwnLooks) {
     EXPECT_TRUE(params_eq(app.look, b));
 }
 
+TEST_F(SidePanel, NamesShowAsTypedWithHashesAndPercentSigns) {
+    // Dear ImGui reads "##" in a label as the start of a hidden id, and "%" in a format.
+    const std::vector<std::string> typed = {"Fire ## 2", "Smoke###x", "100% %s##"};
+    App app = make_app();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        app.user_presets.push_back(builtin_presets()[i + 1]);
+        app.user_presets.back().name = typed[i];
+    }
+    app.look.name = typed[0];
+    UiDriver ui;
+    ui.frame(app);
+    ASSERT_TRUE(ui.beside("Preset"));
+    EXPECT_EQ(ui.beside("Preset")->text, typed[0]) << "the closed box's face";
+
+    open_preset_box(ui, app);
+    std::vector<std::string> listed;
+    for (std::size_t i = ui.texts().size() - typed.size(); i < ui.texts().size(); ++i)
+        listed.push_back(ui.texts()[i].text);
+    EXPECT_EQ(listed, typed) << "the list's last entries";
+    ui.click(app, typed[2], ui.count(typed[2]) - 1);
+    EXPECT_TRUE(params_eq(app.look, app.user_presets[2])) << "each entry picks its own look";
+    ui.frame(app);
+    EXPECT_EQ(ui.beside("Preset")->text, typed[2]);
+}
+
 TEST_F(SidePanel, EffectRowSelectsTheLooksEffectAndAClickChangesOnlyTheEffect) {
     App app = make_app();
     UiDriver ui;
