@@ -30,10 +30,15 @@ constexpr ImGuiWindowFlags fixed_panel = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoBackground;
 
+// The rows scroll; the status line stays below them, in the height reserved for it as the
+// frame began (a report this frame's click makes gets its own height on the next frame,
+// one of those the shell draws after input).
 void side_scroll(App& app) {
-    ImGui::BeginChild("side_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
+    const float footer = status_footer_height(app.status);
+    ImGui::BeginChild("side_scroll", ImVec2(0, -footer), false, ImGuiWindowFlags_None);
     side_panel(app);
     ImGui::EndChild();
+    status_footer(app.status, footer);
 }
 
 // The control panel, docked to the right edge; returns its width.

@@ -8,8 +8,14 @@
 #include "app/app.h"
 #include "app/frame.h"
 
-// The control panel's content, top to bottom.
+// The control panel's scrolling rows, top to bottom.
 void side_panel(App& app);
+// The status line, pinned under those rows at the panel's foot so that what an action
+// reports is in view wherever the rows are scrolled: the height it takes at the current
+// width (0 for no status), reserved before the rows are laid out; then the line itself in
+// that height, wrapped (a status longer than the height scrolls within it).
+float status_footer_height(const std::string& status);
+void status_footer(const std::string& status, float height);
 // "Preset": a 190-point box showing the look's name; a pick replaces the look whole and
 // restarts the clock.
 void preset_combo(Params& look, const std::vector<Params>& user_presets, float& play_time);

@@ -1,6 +1,8 @@
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "presets/builtin_presets.h"
@@ -23,6 +25,8 @@ struct GridChoice {
 constexpr std::array<GridChoice, 4> grid_choices = {{{1, "Still"}, {2, "2x2"}, {4, "4x4"}, {8, "8x8"}}};
 
 void space(float points) { ImGui::Dummy(ImVec2(0, points)); }
+
+constexpr float status_gap = 4.0f;  // points of space above the status line
 
 // Selectable entries, one per look, each under its own id (names may repeat).
 void preset_entries(const std::vector<Params>& looks, int id_base, std::optional<Params>& picked) {
@@ -109,8 +113,22 @@ void side_panel(App& app) {
 
     space(6);
     studio_area(app);
-    if (!app.status.empty()) {
-        space(4);
-        small_text(app.status.c_str());
-    }
+}
+
+float status_footer_height(const std::string& status) {
+    if (status.empty()) return 0;
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    // The rows keep most of the panel: a status longer than a third of it scrolls.
+    const float text =
+        std::max(std::min(std::ceil(small_text_height(status.c_str(), room.x)), std::floor(room.y / 3)), 1.0f);
+    // The gaps before the space and before the line; whole points, as a child's height is.
+    return 2 * ImGui::GetStyle().ItemSpacing.y + status_gap + text;
+}
+
+void status_footer(const std::string& status, float height) {
+    if (height <= 0) return;
+    space(status_gap);
+    ImGui::BeginChild("status", ImVec2(0, height - status_gap - 2 * ImGui::GetStyle().ItemSpacing.y));
+    small_text(status.c_str());
+    ImGui::EndChild();
 }

@@ -128,5 +128,12 @@ void small_text(const char* text) {
     ImGui::PopFont();
 }
 
+float small_text_height(const char* text, float wrap_width) {
+    ImGui::PushFont(font(small_font));
+    const float height = ImGui::CalcTextSize(text, nullptr, false, wrap_width).y;
+    ImGui::PopFont();
+    return height;
+}
+
 void push_strong_font() { ImGui::PushFont(font(strong_font)); }
 void pop_font() { ImGui::PopFont(); }

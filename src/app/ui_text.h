@@ -12,7 +12,9 @@ void load_ui_style(float pixels_per_point, const ExtraGlyphs& extra = ExtraGlyph
 
 void strong_text(const char* text);  // emphasised: section headers, "Export", "Roblox Studio"
 void weak_text(const char* text);    // dimmed: hints, the size label, the link's error
-void small_text(const char* text);   // the status line
+void small_text(const char* text);   // the status line, wrapped at the window's edge
+// The height small_text takes for `text` wrapped at `wrap_width` points.
+float small_text_height(const char* text, float wrap_width);
 
 // Pushes the strong face for widgets that draw their own text (collapsing headers).
 void push_strong_font();

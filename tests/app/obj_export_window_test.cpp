@@ -137,27 +137,28 @@ double warm_ground_share(const InkMap& ink, const X11Picture& window) {
     return clear ? double(warm) / double(clear) : 0;
 }
 
-// The status line as the driver draws it for `status`, the panel scrolled to its end:
-// its text runs joined without blanks, and the box around them.
+// The status line as the driver draws it for `status`, after `wheel_lines` over the panel:
+// its text runs joined without blanks, how many there are (one per line), and the box
+// around them.
 struct DrawnStatus {
     std::string text;
+    int lines = 0;
     ImVec2 min{1e9f, 1e9f}, max{-1e9f, -1e9f};
 };
 
-DrawnStatus status_as_drawn(UiDriver& ui, App& model, const std::string& status, ImVec2 in_panel) {
+DrawnStatus status_as_drawn(UiDriver& ui, App& model, const std::string& status, ImVec2 in_panel,
+                            float wheel_lines = wheel_to_bottom) {
     model.status = status;
     ui.frame(model);
-    ui.wheel(model, in_panel, wheel_to_bottom);
+    ui.wheel(model, in_panel, wheel_lines);
     ui.frame(model);
     DrawnStatus drawn;
-    bool after_hint = false;
     for (const TextRun& run : ui.texts()) {
-        if (after_hint && run.face == 2) {  // the small face: only the status line uses it
-            drawn.text += run.text;
-            drawn.min = ImVec2(std::min(drawn.min.x, run.min.x), std::min(drawn.min.y, run.min.y));
-            drawn.max = ImVec2(std::max(drawn.max.x, run.max.x), std::max(drawn.max.y, run.max.y));
-        }
-        after_hint = after_hint || run.text == "In Studio: Quorvane VFX, Tavrelin Link on";
+        if (run.face != 2) continue;  // the small face: only the status line uses it
+        drawn.text += run.text;
+        ++drawn.lines;
+        drawn.min = ImVec2(std::min(drawn.min.x, run.min.x), std::min(drawn.min.y, run.min.y));
+        drawn.max = ImVec2(std::max(drawn.max.x, run.max.x), std::max(drawn.max.y, run.max.y));
     }
     std::erase(drawn.text, ' ');
     return drawn;
@@ -275,16 +276,15 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
     ASSERT_TRUE(fs::exists(out)) << "no file written";
     EXPECT_TRUE(read_bytes(out) == ribbon_obj_text(ribbon)) << "the Campfire ribbon, both faces";
 
-    // The status line grew the panel: scroll to its new end, move the pointer off every
-    // widget (no tooltip over the text), and read the window's pixels.
-    // Where and how the status line must look: the same text laid out headlessly.
+    // Where and how the status line must look: the same text laid out headlessly, the
+    // panel scrolled to its end as the user left it.
     const DrawnStatus expected = status_as_drawn(ui, model, status, in_panel);
     std::string unbroken = status;  // wrapping drops the blanks where it breaks
     std::erase(unbroken, ' ');
     ASSERT_EQ(expected.text, unbroken) << "the status line, wrapped over the panel's width";
     ASSERT_LT(expected.max.y, window_size.y) << "the status line is in view";
 
-    ASSERT_TRUE(click(window->id, in_panel, "5", 60));
+    // The pointer off every widget: no tooltip over the text.
     ASSERT_TRUE(xdotool(xvfb_.name(), {"mousemove", "--window", std::to_string(window->id), point_arg(window_size.x - 328), "2"}));
     const InkMap status_ink = ink_of_text(expected.min, expected.max);
     const X11Picture shown = wait_for(window->id, 30, [&](const X11Picture& capture) {
@@ -300,6 +300,58 @@ TEST_F(ObjExportWindow, TheSavedRibbonAndItsStatusLineAsTheUserSeesThem) {
         ui, model, "Export failed: Permission denied (os error 13)", in_panel);
     const TextMatch mismatch = compare(ink_of_text(other.min, other.max), shown);
     EXPECT_FALSE(mismatch.shows_the_text()) << "the check tells texts apart: " << mismatch.ink_bright;
+
+    request_close(xvfb_.name(), window->id);
+    const auto ended = editor.wait(20);
+    ASSERT_TRUE(ended) << "the window did not close";
+    EXPECT_EQ(ended->exit_code, 0) << ended->err;
+}
+
+// After a click on "Save" near the top of a panel far longer than the window, the report
+// shows at the panel's foot, wrapped, without scrolling.
+TEST_F(ObjExportWindow, AReportOfSaveNearThePanelsTopShowsWrappedAtItsFoot) {
+    // A long folder for the user presets, so that the status wraps over several lines.
+    const fs::path appdata = dir_ / "a_folder_whose_name_alone_is_longer_than_the_panel_is_wide_in_small_type";
+    const fs::path preset_file = appdata / "Quorvane" / "Tavrelin" / "presets.json";
+    const std::string status = "Saved preset to " + preset_file.string();
+
+    App model = app_new(std::nullopt, unbound_link);
+    UiDriver ui(true, window_size);
+    ui.frame(model);
+    const TextRun preset = *ui.find("Preset");
+    const InkMap panel_drawn = ink_of_text(preset.min, preset.max);
+    const TextRun save = *ui.find("Save");
+    const DrawnStatus expected = status_as_drawn(ui, model, status, ImVec2(window_size.x - 150, 400), 0);
+    std::string unbroken = status;
+    std::erase(unbroken, ' ');
+    ASSERT_EQ(expected.text, unbroken) << "the whole status line is laid out in view";
+    ASSERT_GE(expected.lines, 3) << "wrapped over the panel's width";
+    ASSERT_LE(expected.max.y, window_size.y);
+    EXPECT_EQ(ui.find("Save")->min.y, save.min.y) << "the panel is not scrolled";
+    const InkMap status_ink = ink_of_text(expected.min, expected.max);
+
+    RunningProgram editor(TAVRELIN_EXE, {},
+                          {{"DISPLAY", xvfb_.name()}, {"APPDATA", appdata.string()}, {"NO_AT_BRIDGE", "1"},
+                           {"GSETTINGS_BACKEND", "memory"}});
+    const auto window = wait_for_window(xvfb_.name(), "quorvane-tavrelin", 30);
+    ASSERT_TRUE(window) << "no window appeared";
+    ASSERT_TRUE(wait_to_show(window->id, panel_drawn, 30).shows_the_text()) << "the panel was never drawn";
+    // A click counts where the pointer is when a frame starts: on a busy machine, click
+    // again until the report shows (a second save writes the same file).
+    const auto shows_status = [&](const X11Picture& shown) { return compare(status_ink, shown).shows_the_text(); };
+    X11Picture shown;
+    for (int attempt = 0; attempt < 3 && !shows_status(shown); ++attempt) {
+        ASSERT_TRUE(click(window->id, save.centre()));
+        // The pointer off every widget: no tooltip over the text.
+        ASSERT_TRUE(xdotool(xvfb_.name(), {"mousemove", "--window", std::to_string(window->id),
+                                           point_arg(window_size.x - 328), "2"}));
+        shown = wait_for(window->id, 15, shows_status);
+    }
+    const TextMatch match = compare(status_ink, shown);
+    EXPECT_TRUE(match.shows_the_text()) << "the window shows the status text at the panel's foot: "
+                                        << match.ink_bright << " of the ink bright, " << match.clear_dark
+                                        << " of the ground around it dark";
+    EXPECT_TRUE(fs::exists(preset_file));
 
     request_close(xvfb_.name(), window->id);
     const auto ended = editor.wait(20);

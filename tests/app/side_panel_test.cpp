@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using SidePanel = EditorTest;
 
 const ImVec2 nowhere(5, 2990);  // a point over no widget
@@ -183,11 +185,10 @@ TEST_F(SidePanel, StudioAreaShowsTheHintWhileTheLinkRunsAndElseTheLinksError) {
     EXPECT_NE(shown.find("port 7831 is busy"), std::string::npos) << shown;
 }
 
-TEST_F(SidePanel, StatusLineInSmallTypeAfterFourPointsOrNothingWhenEmpty) {
+TEST_F(SidePanel, StatusLineInSmallTypeAtThePanelsFootOrNothingWhenEmpty) {
     App app = make_app();
     UiDriver ui;
     ui.frame(app);
-    const TextRun hint = *ui.find("In Studio: Quorvane VFX, Tavrelin Link on");
     EXPECT_EQ(ui.texts_between("In Studio: Quorvane VFX, Tavrelin Link on", "\x01").size(), 1u)
         << "nothing follows the hint";
 
@@ -196,9 +197,94 @@ TEST_F(SidePanel, StatusLineInSmallTypeAfterFourPointsOrNothingWhenEmpty) {
     const auto status = ui.find("Saved preset to somewhere");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->face, 2) << "small";
-    const float gap = status->min.y - hint.max.y;
-    const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    EXPECT_NEAR(gap, 4 + 2 * spacing, 3.0f);
+    // Pinned to the foot of a panel far shorter than this tall window, not under the hint.
+    const float foot = ImGui::GetIO().DisplaySize.y - ImGui::GetStyle().WindowPadding.y;
+    EXPECT_LE(status->max.y, foot);
+    EXPECT_GT(status->min.y, foot - ImGui::GetFontSize()) << ui.describe();
+}
+
+// The status line of a long path, after a click on "Save" near the top of a panel far
+// longer than the window.
+class StatusFoot : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // A long folder, so that the status wraps; blanks-free like most paths.
+        appdata_.reset();
+        appdata_dir_ = dir_ / "a_folder_whose_name_alone_is_longer_than_the_panel_is_wide_in_small_type";
+        appdata_.emplace("APPDATA", path_to_utf8(appdata_dir_).c_str());
+    }
+    // The small-type runs of the last frame (only the status line uses that face).
+    static std::vector<TextRun> status_runs(const UiDriver& ui) {
+        std::vector<TextRun> runs;
+        for (const TextRun& run : ui.texts())
+            if (run.face == 2) runs.push_back(run);
+        return runs;
+    }
+
+    fs::path appdata_dir_;
+};
+
+TEST_F(StatusFoot, AReportStaysInViewWrappedAtThePanelsFootWhereverThePanelIsScrolled) {
+    for (const ImVec2 window : {ImVec2(1100, 760), ImVec2(800, 600), ImVec2(1600, 1000)}) {
+        App app = make_app();
+        app.mesh_tab = true;  // the longest panel
+        UiDriver ui(false, window);
+        ui.frames(app, 2);
+        const TextRun save = *ui.find("Save");
+        ui.click(app, "Save");
+        const std::string status =
+            "Saved preset to " + path_to_utf8(appdata_dir_ / "Quorvane" / "Tavrelin" / "presets.json");
+        ASSERT_EQ(app.status, status);
+
+        ui.frame(app);
+        const std::vector<TextRun> shown = status_runs(ui);
+        ASSERT_GE(shown.size(), 3u) << "a long path wraps at " << window.x << " x " << window.y << "\n" << ui.describe();
+        std::string joined, unbroken = status;  // wrapping drops the blanks where it breaks
+        std::erase(unbroken, ' ');
+        const float panel_left = window.x - side_panel_width;
+        for (const TextRun& run : shown) {
+            joined += run.text;
+            EXPECT_GE(run.min.x, panel_left) << run.text;
+            EXPECT_LE(run.max.x, window.x) << run.text;
+            EXPECT_LE(run.max.y, window.y) << run.text << " is out of view at " << window.x << " x " << window.y;
+        }
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, unbroken);
+        EXPECT_EQ(ui.find("Save")->min.y, save.min.y) << "the report did not scroll the panel";
+
+        // Scrolled to the panel's end, the line stays where it is, under the last row.
+        ui.wheel(app, ImVec2(window.x - 100, window.y / 2), -60);
+        ui.frame(app);
+        const std::vector<TextRun> scrolled = status_runs(ui);
+        ASSERT_EQ(scrolled.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(scrolled[i].min.y, shown[i].min.y);
+        const auto hint = ui.find("In Studio: Quorvane VFX, Tavrelin Link on");
+        ASSERT_TRUE(hint) << "the panel's last row, in view at its end";
+        EXPECT_LT(hint->max.y, shown.front().min.y);
+    }
+}
+
+TEST_F(StatusFoot, AStatusTallerThanAThirdOfThePanelScrollsWithinItsFoot) {
+    const ImVec2 window(800, 600);
+    App app = make_app();
+    for (int i = 0; i < 300; ++i) app.status += "word" + std::to_string(i) + " ";
+    UiDriver ui(false, window);
+    ui.frames(app, 2);
+    const std::vector<TextRun> shown = status_runs(ui);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().text.rfind("word0 word1 ", 0), 0u) << "its start in view: " << shown.front().text;
+    EXPECT_GE(shown.front().min.y, window.y * 2 / 3 - ImGui::GetStyle().ItemSpacing.y) << "the rows keep two thirds";
+    EXPECT_GT(shown.back().max.y, window.y) << "the rest lies below, to scroll to";
+    EXPECT_TRUE(ui.shows("Flicker")) << "rows under the top ones still show";
+
+    ui.wheel(app, ImVec2(window.x - 100, shown.front().centre().y), -60);  // the footer's own scroll
+    ui.frame(app);
+    const std::vector<TextRun> scrolled = status_runs(ui);
+    ASSERT_EQ(scrolled.size(), shown.size());
+    EXPECT_EQ(scrolled.back().text.substr(scrolled.back().text.size() - 7), "word299");
+    EXPECT_LE(scrolled.back().max.y, window.y) << "its end in view";
+    EXPECT_TRUE(ui.shows("Flicker")) << "the rows did not scroll";
 }
 
 }  // namespace
