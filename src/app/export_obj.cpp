@@ -22,8 +22,7 @@ std::string write_failure(const std::string& error, const std::filesystem::path&
     return error.starts_with(named) ? error.substr(named.size()) : error;
 }
 
-}  // namespace
-
+// Asks where to save the look's ribbon as OBJ, writes it and says so in the status line.
 void export_obj(App& app) {
     const FileDialogRequest request{
         .filter = {"Wavefront OBJ", {"obj"}},
@@ -41,6 +40,8 @@ void export_obj(App& app) {
     else
         app.status = "Export failed: " + write_failure(written.error(), *path);
 }
+
+}  // namespace
 
 void export_mesh_button(App& app) {
     const bool clicked = ImGui::Button("Export Mesh (.obj)...");

@@ -44,6 +44,23 @@ void ring_rows(MeshSettings& mesh) {
     param_slider("Tilt", mesh.tilt_deg, -90, 90);
 }
 
+// x, y and z of curve point `index` (0 to 3): drag values of 0.05 studs per point, -12 to 12.
+void curve_point_row(Float12& points, int index) {
+    IM_ASSERT(index >= 0 && index < 4);
+    Float3& point = points[std::size_t(index)];
+    ImGui::PushID(&point);
+    const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+    const float width = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis > 0) ImGui::SameLine(0, spacing);
+        ImGui::PushID(axis);
+        ImGui::SetNextItemWidth(width);
+        ImGui::DragFloat("##axis", &point[std::size_t(axis)], 0.05f, -12.0f, 12.0f, "%.2f", typed_in_range);
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+}
+
 void curve_rows(MeshSettings& mesh) {
     for (int i = 0; i < 4; ++i) {
         grid_label(point_labels[std::size_t(i)]);
@@ -62,8 +79,7 @@ void mesh_surface_controls(MeshSettings& mesh) {
     hover_text("Tavrelin preview only: Roblox draws meshes with plain alpha");
 }
 
-}  // namespace
-
+// "Spiral", "Ring", "Curve"; none shown selected for any other kind.
 void mesh_kind_selector(std::uint32_t& kind) {
     bool first = true;
     for (const KindChoice& choice : kind_choices) {
@@ -73,22 +89,7 @@ void mesh_kind_selector(std::uint32_t& kind) {
     }
 }
 
-void curve_point_row(Float12& points, int index) {
-    IM_ASSERT(index >= 0 && index < 4);
-    Float3& point = points[std::size_t(index)];
-    ImGui::PushID(&point);
-    const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
-    const float width = (ImGui::GetContentRegionAvail().x - 2 * spacing) / 3;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (axis > 0) ImGui::SameLine(0, spacing);
-        ImGui::PushID(axis);
-        ImGui::SetNextItemWidth(width);
-        ImGui::DragFloat("##axis", &point[std::size_t(axis)], 0.05f, -12.0f, 12.0f, "%.2f", typed_in_range);
-        ImGui::PopID();
-    }
-    ImGui::PopID();
-}
-
+// The rows of the kind's shape (read after the selector), then the rows every kind has.
 void mesh_shape_controls(MeshSettings& mesh) {
     if (mesh.kind == std::uint32_t(MeshKind::Ring)) ring_rows(mesh);
     else if (mesh.kind == std::uint32_t(MeshKind::Curve)) curve_rows(mesh);
@@ -104,15 +105,19 @@ void mesh_shape_controls(MeshSettings& mesh) {
     drag_seed_row("Edge Seed", mesh.seed);
 }
 
+// "Path": the shape choice, then the grid of mesh_shape_controls.
 void path_section(MeshSettings& mesh) {
     mesh_kind_selector(mesh.kind);
     section_grid("path_grid", [&] { mesh_shape_controls(mesh); });
 }
 
+// "Mesh Look": spin, scroll, repeat, opacity and the two switches.
 void mesh_look_section(MeshSettings& mesh) {
     // A label column of its own, narrower: "Picture rises along the strip" needs the room.
     section_grid("mesh_look_grid", [&] { mesh_surface_controls(mesh); }, spin_label);
 }
+
+}  // namespace
 
 void mesh_sections(MeshSettings& mesh) {
     if (section_header("Path")) path_section(mesh);

@@ -47,8 +47,8 @@ void studio_area(App& app) {
     }
 }
 
-}  // namespace
-
+// The preset box's list: the built-in presets, then (after a separator) the user's. Returns
+// the look picked this frame, if any (the later of two).
 std::optional<Params> presets_menu(const std::vector<Params>& user_presets) {
     std::optional<Params> picked;
     preset_entries(builtin_presets(), 0, picked);
@@ -59,6 +59,8 @@ std::optional<Params> presets_menu(const std::vector<Params>& user_presets) {
     return picked;
 }
 
+// "Preset": a 190-point box showing the look's name; a pick replaces the look whole and
+// restarts the clock.
 void preset_combo(Params& look, const std::vector<Params>& user_presets, float& play_time) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Preset");
@@ -74,6 +76,7 @@ void preset_combo(Params& look, const std::vector<Params>& user_presets, float& 
     show_combo_face(look.name);  // after a pick: the picked name
 }
 
+// "Effect" and the eleven effect names; `shown` is the effect before the row.
 void effect_row(std::uint32_t shown, std::uint32_t& effect) {
     WrapRow row;
     row.next(ImGui::CalcTextSize("Effect").x);
@@ -85,6 +88,7 @@ void effect_row(std::uint32_t shown, std::uint32_t& effect) {
     }
 }
 
+// "Flipbook": Still, 2x2, 4x4, 8x8.
 void flipbook_grid_row(std::uint32_t& grid) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Flipbook");
@@ -93,6 +97,8 @@ void flipbook_grid_row(std::uint32_t& grid) {
         if (chip(choice.label, grid == choice.side)) grid = choice.side;
     }
 }
+
+}  // namespace
 
 void side_panel(App& app) {
     space(6);
