@@ -18,12 +18,14 @@
 #include "support/bench_pipeline.h"
 #include "presets/builtin_presets.h"
 #include "gpu/fx_render.h"
+#include "main/batch_render.h"
 #include "platform/png_write.h"
 #include "support/libpng_defaults.h"
 
 namespace {
 
 enum Kind { Flipbook, ReelFrame, Still, kind_count };
+constexpr const char* kind_names[kind_count] = {"flipbooks", "reel_frame", "still"};
 
 struct Picture {
     Kind kind;
@@ -38,20 +40,8 @@ const Params& preset(const std::string& name) {
     std::abort();
 }
 
-// Drawn as run_reel draws frame 30 of its first group: three tiles on the dark ground,
-// the rest of the frame the ground colour.
-RgbaRows reel_frame() {
-    FxTarget target = make_target(1280, 720);
-    const char* names[] = {"Spirit Flame", "Mushroom Cloud", "Dragon Breath"};
-    for (int k = 0; k < 3; ++k)
-        draw_cell(bench_pipeline(), target,
-                  fill_uniforms(preset(names[k]), 1.0f, BackgroundMode::DarkGround, true),
-                  CellRect{20.0f + 420.0f * float(k), 160, 400, 400}, k == 0);
-    RgbaRows rows = read_rgba(target.texture.id(), 1280, 720).value();
-    for (std::size_t i = 0; i < rows.size(); i += 4)
-        if (rows[i + 3] == 0) rows[i] = 8, rows[i + 1] = 7, rows[i + 2] = 10, rows[i + 3] = 255;
-    return rows;
-}
+// Frame 30 of the reel: its first group's three tiles on the dark ground.
+RgbaRows reel_frame() { return render_reel_frame(bench_pipeline(), 30).value(); }
 
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> all = [] {
@@ -60,7 +50,7 @@ const std::vector<Picture>& pictures() {
             for (BackgroundMode mode : {BackgroundMode::None, BackgroundMode::DarkGround})
                 made.push_back({Flipbook, atlas_side, atlas_side,
                                 render_atlas(bench_pipeline(), preset(name), 8, mode).value()});
-        made.push_back({ReelFrame, 1280, 720, reel_frame()});
+        made.push_back({ReelFrame, reel_width, reel_height, reel_frame()});
         made.push_back({Still, 1024, 1024,
                         render_still(bench_pipeline(), preset("Campfire"), 0.5f, true, 1024).value()});
         return made;
@@ -93,9 +83,7 @@ void report(benchmark::State& state, const Sizes& sizes) {
     state.SetBytesProcessed(state.iterations() * raw_bytes());
     const Sizes libpng = libpng_sizes();
     state.counters["file_bytes"] = sizes[Flipbook] + sizes[ReelFrame] + sizes[Still];
-    state.counters["flipbooks"] = sizes[Flipbook] / libpng[Flipbook];
-    state.counters["reel_frame"] = sizes[ReelFrame] / libpng[ReelFrame];
-    state.counters["still"] = sizes[Still] / libpng[Still];
+    for (int kind = 0; kind < kind_count; ++kind) state.counters[kind_names[kind]] = sizes[kind] / libpng[kind];
 }
 
 void BM_LibpngDefaults(benchmark::State& state) {
@@ -138,7 +126,7 @@ const std::vector<Picture>& export_pictures() {
         for (const Params& look : builtin_presets())
             made.push_back({Flipbook, atlas_side, atlas_side,
                             render_atlas(bench_pipeline(), look, 8, BackgroundMode::None).value()});
-        made.push_back({ReelFrame, 1280, 720, reel_frame()});
+        made.push_back({ReelFrame, reel_width, reel_height, reel_frame()});
         made.push_back({Still, 1024, 1024,
                         render_still(bench_pipeline(), preset("Campfire"), 0.5f, true, 1024).value()});
         return made;
@@ -154,34 +142,54 @@ double thread_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// One kind of picture's figures: processor time and bytes of both encoders, and the
+// largest of our files against libpng's.
+struct Tally {
+    double ours = 0, libpng = 0, bytes = 0, libpng_bytes = 0, largest = 0, larger = 0;
+};
+
 // Counters: speed_vs_libpng (libpng's time over ours, summed over the pictures),
-// largest_vs_libpng (the largest of the files' sizes against libpng's) and larger_files
-// (how many files libpng's defaults make smaller).
+// largest_vs_libpng (the largest of the files' sizes against libpng's), larger_files
+// (how many files libpng's defaults make smaller), and for each kind of picture its
+// bytes against libpng's (<kind>_size) and its speed (<kind>_speed), with the largest
+// atlas against libpng's (flipbooks_largest).
 void BM_ExportsAgainstLibpng(benchmark::State& state, PngSettings settings) {
     const std::vector<Picture>& pictures = export_pictures();
-    double ours = 0, libpng = 0;
-    double largest = 0, larger = 0, bytes = 0;
+    std::array<Tally, kind_count> kinds{};
     for (auto _ : state) {
-        largest = larger = bytes = 0;
+        for (Tally& t : kinds) t.bytes = t.libpng_bytes = t.largest = t.larger = 0;
         for (const Picture& p : pictures) {
+            Tally& t = kinds[p.kind];
             const double start = thread_seconds();
             const auto png = encode_png(p.width, p.height, p.rgba, settings);
             const double middle = thread_seconds();
             const std::string reference = libpng_default(p);
-            libpng += thread_seconds() - middle;
-            ours += middle - start;
+            t.libpng += thread_seconds() - middle;
+            t.ours += middle - start;
             const double ratio = double(png->size()) / double(reference.size());
-            largest = std::max(largest, ratio);
-            larger += ratio > 1 ? 1 : 0;
-            bytes += double(png->size());
+            t.largest = std::max(t.largest, ratio);
+            t.larger += ratio > 1 ? 1 : 0;
+            t.bytes += double(png->size());
+            t.libpng_bytes += double(reference.size());
         }
     }
-    state.counters["speed_vs_libpng"] = libpng / ours;
-    state.counters["largest_vs_libpng"] = largest;
-    state.counters["larger_files"] = larger;
-    state.counters["file_bytes"] = bytes;
+    Tally all;
+    for (int kind = 0; kind < kind_count; ++kind) {
+        const Tally& t = kinds[kind];
+        all.ours += t.ours, all.libpng += t.libpng, all.bytes += t.bytes, all.larger += t.larger;
+        all.largest = std::max(all.largest, t.largest);
+        state.counters[std::string(kind_names[kind]) + "_size"] = t.bytes / t.libpng_bytes;
+        state.counters[std::string(kind_names[kind]) + "_speed"] = t.libpng / t.ours;
+    }
+    state.counters["flipbooks_largest"] = kinds[Flipbook].largest;
+    state.counters["speed_vs_libpng"] = all.libpng / all.ours;
+    state.counters["largest_vs_libpng"] = all.largest;
+    state.counters["larger_files"] = all.larger;
+    state.counters["file_bytes"] = all.bytes;
 }
 BENCHMARK_CAPTURE(BM_ExportsAgainstLibpng, sampled_level5, PngSettings{})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ExportsAgainstLibpng, sampled_level4, PngSettings{PngFilter::Sampled, 4})->Unit(benchmark::kMillisecond)->Iterations(2);
+// The export settings without the deeper level for repetitive pictures.
+BENCHMARK_CAPTURE(BM_ExportsAgainstLibpng, sampled_level5_only, PngSettings{PngFilter::Sampled, 5, 5})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

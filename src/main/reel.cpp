@@ -9,8 +9,29 @@
 
 namespace {
 
-constexpr std::uint32_t reel_width = 1280, reel_height = 720;
-constexpr int frames_per_group = 90;
+using ReelLooks = std::array<Params, 3>;
+
+// The group's three looks, or the name of one that is no built-in preset.
+std::expected<ReelLooks, std::string> group_looks(const ReelGroup& group) {
+    ReelLooks looks;
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto look = find_builtin_preset(group[k]);
+        if (!look) return std::unexpected(group[k]);
+        looks[k] = std::move(*look);
+    }
+    return looks;
+}
+
+// The looks side by side at `time` seconds, each a 400-pixel tile on the dark ground;
+// the first clears the target.
+void draw_reel_frame(const FxPipeline& fx, const FxTarget& target, const ReelLooks& looks, float time) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CellRect rect{20.0f + 420.0f * float(k), 160.0f, 400.0f, 400.0f};
+        draw_cell(fx, target, fill_uniforms(looks[k], time, BackgroundMode::DarkGround, true), rect, k == 0);
+    }
+}
+
+float frame_time(int frame_in_group) { return float(frame_in_group) / 30.0f; }
 
 // Where nothing was drawn the frame shows the dark ground of BackgroundMode 3.
 void fill_ground(RgbaRows& rows) {
@@ -31,6 +52,18 @@ std::filesystem::path frame_path(const std::string& folder, int frame) {
 
 }  // namespace
 
+std::expected<RgbaRows, std::string> render_reel_frame(const FxPipeline& fx, int frame) {
+    if (frame < 0 || frame >= int(reel_groups.size()) * reel_frames_per_group)
+        return std::unexpected("the reel has no frame " + std::to_string(frame));
+    const auto looks = group_looks(reel_groups[std::size_t(frame / reel_frames_per_group)]);
+    if (!looks) return std::unexpected("no preset " + looks.error());
+    FxTarget target = make_target(reel_width, reel_height);
+    draw_reel_frame(fx, target, *looks, frame_time(frame % reel_frames_per_group));
+    auto rows = read_rgba(target.texture.id(), reel_width, reel_height);
+    if (rows) fill_ground(*rows);
+    return rows;
+}
+
 int run_reel(const std::string& folder) {
     auto gpu = start_batch_gpu();
     if (!gpu) return 2;
@@ -42,20 +75,14 @@ int run_reel(const std::string& folder) {
     BackgroundWrites writer(background_write_threads());
     int frame = 0;
     for (const ReelGroup& group : reel_groups) {
-        std::array<std::optional<Params>, 3> looks;
-        for (std::size_t k = 0; k < 3; ++k) looks[k] = find_builtin_preset(group[k]);
-        for (int f = 0; f < frames_per_group; ++f) {
-            const float t = float(f) / 30.0f;
-            for (std::size_t k = 0; k < 3; ++k) {
-                if (!looks[k]) {
-                    writer.finish_all();
-                    print_error_line(std::string("no preset ") + group[k]);
-                    return 1;
-                }
-                const CellRect rect{20.0f + 420.0f * float(k), 160.0f, 400.0f, 400.0f};
-                draw_cell(gpu->fx, target, fill_uniforms(*looks[k], t, BackgroundMode::DarkGround, true),
-                          rect, k == 0);
-            }
+        const auto looks = group_looks(group);
+        if (!looks) {
+            writer.finish_all();
+            print_error_line("no preset " + looks.error());
+            return 1;
+        }
+        for (int f = 0; f < reel_frames_per_group; ++f) {
+            draw_reel_frame(gpu->fx, target, *looks, frame_time(f));
             auto rows = read_rgba(target.texture.id(), reel_width, reel_height);
             if (!rows) {
                 writer.finish_all();

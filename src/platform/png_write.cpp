@@ -54,6 +54,7 @@ private:
 };
 struct ScratchSet {
     Scratch zero_row, sample_rows, sample_packed, filtered_rows, packed_rows;
+    std::vector<std::uint32_t> differing_rows;
 };
 
 // One encoding's working memory, borrowed from those of earlier encodings and handed back
@@ -101,14 +102,19 @@ std::uint8_t filter_type(PngFilter filter) {
 }
 
 // Byte x less its prediction from the byte four before it (a: the same channel of the
-// pixel to the left), the byte above (b) and the byte above a (c).
+// pixel to the left), the byte above (b) and the byte above a (c). Sixteen bits hold
+// every step, so the vectorised loop takes eight bytes at a time where int takes four;
+// inline, since a call for each byte would cost more than the work.
 template <PngFilter filter>
-std::uint8_t filtered(int x, int a, int b, int c) {
+inline std::uint8_t filtered(std::int16_t x, std::int16_t a, std::int16_t b, std::int16_t c) {
     if constexpr (filter == PngFilter::Sub) return std::uint8_t(x - a);
     if constexpr (filter == PngFilter::Up) return std::uint8_t(x - b);
     if constexpr (filter == PngFilter::Average) return std::uint8_t(x - ((a + b) >> 1));
     if constexpr (filter == PngFilter::Paeth) {
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        // Distances of a + b - c from a, b and c: |b - c|, |a - c| and |a + b - 2c|.
+        const std::int16_t to_a = std::int16_t(b - c), to_b = std::int16_t(a - c), to_c = std::int16_t(to_a + to_b);
+        const std::int16_t pa = std::max(to_a, std::int16_t(-to_a)), pb = std::max(to_b, std::int16_t(-to_b)),
+                           pc = std::max(to_c, std::int16_t(-to_c));
         return std::uint8_t(x - ((pa <= pb) & (pa <= pc) ? a : pb <= pc ? b : c));
     }
     return std::uint8_t(x);
@@ -126,10 +132,17 @@ void filter_row(const std::uint8_t* __restrict row, const std::uint8_t* __restri
 }
 
 // The sum of the bytes read as signed numbers, in magnitude: libpng's measure of how well
-// a filter did on a row (small differences compress best).
+// a filter did on a row (small differences compress best). Summed in 32 bits a block at a
+// time (at most 128 a byte), which vectorises twice as wide as 64.
 std::uint64_t magnitude_sum(const std::uint8_t* bytes, std::size_t n) {
+    constexpr std::size_t block = 1 << 16;
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += std::uint64_t(std::abs(int(std::int8_t(bytes[i]))));
+    for (std::size_t start = 0; start < n; start += block) {
+        const std::size_t end = std::min(n, start + block);
+        std::uint32_t part = 0;
+        for (std::size_t i = start; i < end; ++i) part += std::uint32_t(std::abs(int(std::int8_t(bytes[i]))));
+        sum += part;
+    }
     return sum;
 }
 
@@ -143,14 +156,18 @@ std::uint8_t* put_row(const Picture& picture, std::uint32_t y, PngFilter filter,
     const std::uint8_t* row = picture.rgba + n * y;
     const std::uint8_t* above = y > 0 ? row - n : zeros;
     if (filter == PngFilter::Adaptive) {
-        // Each filter in turn where the row goes, then the best again.
+        // Each filter in turn where the row goes, then the best again; Up's sum counts at
+        // four fifths (see the header). No filter beats 0 (a row that repeats the one
+        // above, under Up).
         std::uint64_t least = UINT64_MAX;
         for (PngFilter candidate : row_filters) {
             put_row(picture, y, candidate, zeros, out);
-            if (const std::uint64_t sum = magnitude_sum(out + 1, n); sum < least) {
-                least = sum;
+            const std::uint64_t sum = magnitude_sum(out + 1, n);
+            if (const std::uint64_t cost = candidate == PngFilter::Up ? sum * 4 / 5 : sum; cost < least) {
+                least = cost;
                 filter = candidate;
             }
+            if (least == 0) break;
         }
     }
     *out++ = filter_type(filter);
@@ -170,16 +187,29 @@ std::size_t compress(libdeflate_compressor* c, const std::uint8_t* data, std::si
     return libdeflate_zlib_compress(c, data, size, out, libdeflate_zlib_compress_bound(c, size));
 }
 
+// The rows that differ from the row above, the top row first: a row that repeats the one
+// above costs next to nothing under every filter, so the sample meets the others, and
+// how many there are tells how long compression takes.
+void find_differing_rows(const Picture& picture, std::vector<std::uint32_t>& rows) {
+    const std::size_t n = picture.stride();
+    rows.assign(1, 0);
+    for (std::uint32_t y = 1; y < picture.height; ++y)
+        if (std::memcmp(picture.rgba + n * y, picture.rgba + n * (y - 1), n) != 0) rows.push_back(y);
+}
+
 // The filtering for the whole picture, whichever of the five filters and the choice per
-// row compresses a sample of its rows best at the quickest level: eight bands of eight
-// rows, band b from row b h / 8 + b h / 64, so that in a flipbook of 8 x 8 cells (and of
-// fewer) the bands meet every height within a cell, not only the same one. A sixteenth
-// of a large picture, a small part of the time it takes to compress it whole.
-PngFilter sampled_filter(libdeflate_compressor* quick, const Picture& picture, const std::uint8_t* zeros,
+// row compresses a sample of its differing rows best at the quickest level: eight bands
+// of eight of them, band b from the (b m / 8 + b m / 64)th of the m, so that in a
+// flipbook of 8 x 8 cells (and of fewer) the bands meet every height within a cell, not
+// only the same one. A sixteenth of a busy picture, a small part of the time it takes
+// to compress it whole.
+PngFilter sampled_filter(libdeflate_compressor* quick, const Picture& picture,
+                         const std::vector<std::uint32_t>& differing, const std::uint8_t* zeros,
                          ScratchSet& scratch) {
-    constexpr std::uint32_t bands = 8, band_rows = 8;
-    const std::uint32_t rows = std::min(band_rows, picture.height);
-    const std::size_t size = std::size_t(bands) * rows * (picture.stride() + 1);
+    constexpr std::uint64_t bands = 8, band_rows = 8;
+    const std::uint64_t m = differing.size();
+    const std::uint64_t rows = std::min(band_rows, m);
+    const std::size_t size = std::size_t(bands * rows) * (picture.stride() + 1);
     std::uint8_t* const sample = scratch.sample_rows.get(size);
     std::uint8_t* const packed = scratch.sample_packed.get(libdeflate_zlib_compress_bound(quick, size));
     PngFilter best = PngFilter::None;
@@ -188,10 +218,8 @@ PngFilter sampled_filter(libdeflate_compressor* quick, const Picture& picture, c
                              PngFilter::Adaptive}) {
         std::uint8_t* p = sample;
         for (std::uint64_t b = 0; b < bands; ++b) {
-            const std::uint64_t first = std::min<std::uint64_t>(b * picture.height / 8 + b * picture.height / 64,
-                                                                picture.height - rows);
-            for (std::uint64_t y = first; y < first + rows; ++y)
-                p = put_row(picture, std::uint32_t(y), filter, zeros, p);
+            const std::uint64_t first = std::min(b * m / 8 + b * m / 64, m - rows);
+            for (std::uint64_t k = first; k < first + rows; ++k) p = put_row(picture, differing[k], filter, zeros, p);
         }
         if (const std::size_t packed_size = compress(quick, sample, size, packed); packed_size < best_size) {
             best = filter;
@@ -239,18 +267,23 @@ std::expected<std::string, std::string> encode_png(std::uint32_t width, std::uin
     if (width == 0 || height == 0 || width > png_limit || height > png_limit)
         return std::unexpected("a PNG picture of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels cannot be written");
-    auto compressor = compressor_at(settings.level);
-    if (!compressor) return std::unexpected(compressor.error());
     const Picture picture{width, height, rgba.data()};
     const ScratchLease scratch;
+    find_differing_rows(picture, scratch->differing_rows);
+    const std::vector<std::uint32_t>& differing = scratch->differing_rows;
     std::uint8_t* const zeros = scratch->zero_row.get(picture.stride());  // the row above the top row
     std::memset(zeros, 0, picture.stride());
     PngFilter filter = settings.filter;
     if (filter == PngFilter::Sampled) {
         auto quick = compressor_at(sample_level);
         if (!quick) return std::unexpected(quick.error());
-        filter = sampled_filter(quick->get(), picture, zeros, *scratch);
+        filter = sampled_filter(quick->get(), picture, differing, zeros, *scratch);
     }
+    // Differences to compress, and at most five rows in eight that differ from the one above.
+    const bool repetitive =
+        filter != PngFilter::None && std::uint64_t(differing.size()) * 8 <= std::uint64_t(height) * 5;
+    auto compressor = compressor_at(repetitive ? settings.repetitive_level : settings.level);
+    if (!compressor) return std::unexpected(compressor.error());
 
     const std::size_t filtered_size = (picture.stride() + 1) * height;
     std::uint8_t* const filtered = scratch->filtered_rows.get(filtered_size);

@@ -8,11 +8,11 @@
 
 // How rows are filtered before compression.
 enum class PngFilter {
-    // Per picture, whichever of the ways below compresses a sample of rows spread over the
-    // picture best: flipbooks of small cells repeat their exact colours, which deflate
-    // finds best unfiltered; smooth pictures (stills, reel frames, large cells) shrink
-    // best as differences from their neighbours, and which neighbours differs from effect
-    // to effect and sometimes from row to row.
+    // Per picture, whichever of the ways below compresses best a sample of the rows that
+    // differ from the row above, spread over the picture: flipbooks of small cells repeat
+    // their exact colours, which deflate finds best unfiltered; smooth pictures (stills,
+    // reel frames, large cells) shrink best as differences from their neighbours, and
+    // which neighbours differs from effect to effect and sometimes from row to row.
     Sampled,
     // One of PNG's filters on every row.
     None,
@@ -21,7 +21,9 @@ enum class PngFilter {
     Average,
     Paeth,
     // Per row, the filter whose bytes, read as signed numbers, sum smallest in magnitude
-    // (libpng's own choice).
+    // (libpng's own choice), with Up's sum counted at four fifths: its bytes often repeat
+    // those of the row above (an even ground, a vertical gradient), which deflate finds as
+    // matches and the sum does not see.
     Adaptive,
 };
 
@@ -30,6 +32,11 @@ enum class PngFilter {
 struct PngSettings {
     PngFilter filter = PngFilter::Sampled;
     int level = 5;  // libdeflate's compression level, 0 to 12
+    // The level instead for a picture filtered as differences (any filter but None) of
+    // which at most five rows in eight differ from the row above, such as a reel frame on
+    // its ground: there level 5 leaves the differences larger than libpng's zlib does, and
+    // with few rows to search the deeper level stays affordable.
+    int repetitive_level = 7;
 };
 
 // The PNG file of width x height RGBA rows (top row first, tightly packed): colour type

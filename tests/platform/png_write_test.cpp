@@ -21,6 +21,17 @@ std::vector<std::uint8_t> gradient(std::uint32_t width, std::uint32_t height) {
     return rgba;
 }
 
+// Noise hardly compresses: its PNG is about as large as its pixels.
+std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : rgba) {
+        state = state * 1664525u + 1013904223u;
+        byte = std::uint8_t(state >> 24);
+    }
+    return rgba;
+}
+
 // A large smooth picture, like a still: neighbouring pixels differ by a step or two, and
 // no row repeats another.
 std::vector<std::uint8_t> smooth(std::uint32_t side) {
@@ -81,23 +92,25 @@ constexpr PngFilter every_filter[] = {PngFilter::Sampled, PngFilter::None,  PngF
 // Every filter at the quickest level and the export's: libpng and pngcheck read each
 // file, and it decodes to the exact pixels. Sizes include pictures narrower than a pixel
 // to the left, odd widths (rows that are not a whole number of vector blocks), pictures
-// lower than a sample band and one tall enough for the bands to lie apart.
+// lower than a sample band and one tall enough for the bands to lie apart; noise meets
+// every case of the Paeth predictor and the extremes of each filter's arithmetic.
 TEST(PngWrite, EverySettingGivesAValidFileOfTheExactPixels) {
     const std::string file = out_file("png-settings.png");
     for (auto [w, h] : {std::pair{1u, 1u}, std::pair{3u, 7u}, std::pair{37u, 300u}, std::pair{256u, 129u}}) {
-        const auto rgba = gradient(w, h);
-        for (PngFilter filter : every_filter) {
-            for (int level : {1, PngSettings{}.level}) {
-                SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", filter " +
-                             std::to_string(int(filter)) + ", level " + std::to_string(level));
-                auto png = encode_png(w, h, rgba, {filter, level});
-                ASSERT_TRUE(png.has_value()) << png.error();
-                save(file, *png);
+        for (const auto& [kind, rgba] : {std::pair{"gradient", gradient(w, h)}, std::pair{"noise", noise(w, h)}}) {
+            for (PngFilter filter : every_filter) {
+                for (int level : {1, PngSettings{}.level}) {
+                    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + kind + ", filter " +
+                                 std::to_string(int(filter)) + ", level " + std::to_string(level));
+                    auto png = encode_png(w, h, rgba, {filter, level});
+                    ASSERT_TRUE(png.has_value()) << png.error();
+                    save(file, *png);
 #ifndef _WIN32  // pngcheck is a Linux program
-                const ProgramResult check = run_program("/usr/bin/env", {"pngcheck", "-q", file});
-                EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
+                    const ProgramResult check = run_program("/usr/bin/env", {"pngcheck", "-q", file});
+                    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
 #endif
-                expect_file_holds(file, w, h, rgba);
+                    expect_file_holds(file, w, h, rgba);
+                }
             }
         }
     }
@@ -117,23 +130,39 @@ std::vector<std::uint8_t> ramps(std::uint32_t side) {
     return rgba;
 }
 
+// An even ground with one band of rows near the top (8 to 71) in which each column's
+// colour steps by one from row to row: best told as differences from the row above, and
+// missed by bands spread over all the rows, which meet only the ground.
+std::vector<std::uint8_t> columns_on_ground(std::uint32_t side) {
+    constexpr std::uint8_t ground[] = {8, 7, 10, 255};
+    std::vector<std::uint8_t> rgba(std::size_t(side) * side * 4);
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x)
+            for (std::uint32_t c = 0; c < 4; ++c) {
+                const std::uint32_t column = (x * 2654435761u) >> (8 + 4 * c);
+                rgba[(std::size_t(y) * side + x) * 4 + c] = y >= 8 && y < 72 ? std::uint8_t(column + y) : ground[c];
+            }
+    return rgba;
+}
+
 // The sampled choice makes the smallest file that any one way of filtering makes (within
 // half a per cent: near ties are a sample's call), for kinds of picture that favour
-// different ways; not only None and Up win.
+// different ways; not only None and Up win. All at one level, whatever the rows.
 TEST(PngWrite, SampledFilterMakesTheSmallestFileForEachKindOfPicture) {
     const std::uint32_t side = 512;
     const int level = PngSettings{}.level;
     std::vector<PngFilter> winners;
     for (const auto& [name, rgba] : {std::pair{"smooth", smooth(side)}, std::pair{"few colours", few_colours(side)},
-                                     std::pair{"ramps", ramps(side)}}) {
+                                     std::pair{"ramps", ramps(side)},
+                                     std::pair{"columns on a ground", columns_on_ground(side)}}) {
         SCOPED_TRACE(name);
-        const std::size_t sampled = encode_png(side, side, rgba).value().size();
+        const std::size_t sampled = encode_png(side, side, rgba, {PngFilter::Sampled, level, level}).value().size();
         std::size_t smallest = SIZE_MAX;
         PngFilter winner = PngFilter::Sampled;
         std::string sizes;
         for (PngFilter filter : every_filter) {
             if (filter == PngFilter::Sampled) continue;
-            const std::size_t size = encode_png(side, side, rgba, {filter, level}).value().size();
+            const std::size_t size = encode_png(side, side, rgba, {filter, level, level}).value().size();
             sizes += " " + std::to_string(size);
             if (size < smallest) smallest = size, winner = filter;
         }
@@ -146,6 +175,45 @@ TEST(PngWrite, SampledFilterMakesTheSmallestFileForEachKindOfPicture) {
     EXPECT_THAT(winners[0], testing::AnyOf(PngFilter::Paeth, PngFilter::Adaptive));
     EXPECT_EQ(winners[1], PngFilter::None);
     EXPECT_EQ(winners[2], PngFilter::Sub);
+}
+
+// A filter that leaves differences, on a picture of which at most five rows in eight
+// differ from the row above, compresses at the deeper level; None, or more differing
+// rows, keep the usual one. An impossible deeper level shows which is asked for.
+TEST(PngWrite, MostlyRepeatedRowsTakeTheDeeperLevelUnlessUnfiltered) {
+    constexpr std::uint32_t width = 16, height = 8;
+    // The first `differing` rows of a gradient, then copies of the last of them.
+    const auto picture = [&](std::uint32_t differing) {
+        std::vector<std::uint8_t> rgba = gradient(width, height);
+        const std::size_t n = width * 4;
+        for (std::uint32_t y = differing; y < height; ++y)
+            std::copy_n(rgba.begin() + std::ptrdiff_t(n * (differing - 1)), n, rgba.begin() + std::ptrdiff_t(n * y));
+        return rgba;
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t differing;
+        PngFilter filter;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"5 of 8 rows differ, Paeth", 5, PngFilter::Paeth, true},
+        {"6 of 8 rows differ, Paeth", 6, PngFilter::Paeth, false},
+        {"1 of 8 rows differs, Up", 1, PngFilter::Up, true},
+        {"5 of 8 rows differ, per row", 5, PngFilter::Adaptive, true},
+        {"5 of 8 rows differ, None", 5, PngFilter::None, false},
+        {"1 of 8 rows differs, None", 1, PngFilter::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto png = encode_png(width, height, picture(c.differing), {c.filter, 5, 13});
+        if (c.deeper) {
+            ASSERT_FALSE(png.has_value());
+            EXPECT_EQ(png.error(), "no PNG compressor at level 13");
+        } else {
+            EXPECT_TRUE(png.has_value());
+        }
+    }
 }
 
 TEST(PngWrite, PicturesPngCannotHoldAreRefused) {
@@ -196,17 +264,6 @@ TEST(PngWrite, WritesUnderAnyNameAndNamesItInUtf8) {
 }
 
 #ifndef _WIN32  // a file-size limit set in a forked child: POSIX only
-// Noise hardly compresses: its PNG is about as large as its pixels.
-std::vector<std::uint8_t> noise(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    std::uint32_t state = 12345;
-    for (std::uint8_t& byte : rgba) {
-        state = state * 1664525u + 1013904223u;
-        byte = std::uint8_t(state >> 24);
-    }
-    return rgba;
-}
-
 // A write that fails part-way (here at the file-size limit) is reported and leaves the
 // picture that was there before, whole, and nothing else.
 TEST(PngWrite, FailedWriteKeepsThePreviousPicture) {
