@@ -81,7 +81,7 @@ BENCHMARK(BM_TenthOfTenPublishesInFreshProcess)
 // The real server loop on a spare port, with the full texture published.
 std::uint16_t serving_port() {
     static const std::uint16_t port = [] {
-        auto listener = listen_loopback(0, 128);
+        auto listener = listen_loopback(0, largest_listen_backlog());
         if (!listener) return std::uint16_t(0);
         const std::uint16_t p = *local_port(*listener);
         auto state = std::make_shared<LinkState>();

@@ -1,5 +1,5 @@
 #pragma once
-// What the Studio link's threads share with the rest of the program.
+// What the Studio link's thread shares with the rest of the program.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -7,7 +7,7 @@
 #include <string>
 
 // The last published payload text and its number, guarded as a pair by `mutex`.
-// Shared by reference counting between the link's starter and its threads. The text is
+// Shared by reference counting between the link's starter and its thread. The text is
 // immutable once stored, so a reader that took a reference may keep sending it while a
 // newer publish replaces it.
 struct LinkState {

@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/link_test_client.h"
 #include "link/studio_payload.h"
+#include "support/link_test_client.h"
+#include "support/system_error_texts.h"
 
 namespace {
 
@@ -190,9 +191,11 @@ TcpSocket stalled_request(std::uint16_t port, std::string_view path) {
     return socket ? std::move(*socket) : TcpSocket();
 }
 
-// Clients that ask for a large text and stop reading take every place the link serves at
-// once, three times over; each is dropped once it has taken nothing for the send time-out,
-// and a reading client behind them is answered.
+// Clients that ask for a large text and stop reading, three times as many as the link
+// keeps open: each newcomer takes the place of one that got nowhere for longest, those
+// left are dropped once they have taken nothing for the send time-out, and a reading
+// client among them is answered. No stalled client gets its whole reply, and each is
+// reset, so that the system lets go of the rest of its reply at once.
 TEST(LinkProtocol, ClientsThatStopReadingAreDroppedAndOthersAnswered) {
     const LinkLimits limits{.send_timeout = std::chrono::seconds(1), .connections = 4};
     const TestLink link = start_test_link(limits);
@@ -201,17 +204,16 @@ TEST(LinkProtocol, ClientsThatStopReadingAreDroppedAndOthersAnswered) {
     const std::string whole = http_reply("200 OK", *link.state->latest);
 
     std::vector<TcpSocket> stalled;
-    for (int i = 0; i < 3 * limits.connections; ++i) stalled.push_back(stalled_request(link.port, "/tavrelin/latest"));
+    for (std::size_t i = 0; i < 3 * limits.connections; ++i)
+        stalled.push_back(stalled_request(link.port, "/tavrelin/latest"));
     EXPECT_EQ(http_exchange(link.port, get_request("/tavrelin/id")), id_reply(1));
-    // The first ones were surely dropped before this client found a place; the later ones
-    // may be served on once they read.
+    std::this_thread::sleep_for(3 * limits.send_timeout);
     for (std::size_t i = 0; i < stalled.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string received = read_to_end(stalled[i]);
-        EXPECT_TRUE(whole.starts_with(received));
-        if (i < static_cast<std::size_t>(limits.connections)) {
-            EXPECT_LT(received.size(), whole.size());
-        }
+        const ReadToEnd read = read_until_closed(stalled[i]);
+        EXPECT_TRUE(whole.starts_with(read.received));
+        EXPECT_LT(read.received.size(), whole.size());
+        EXPECT_EQ(read.failure, connection_reset_text());
     }
 }
 

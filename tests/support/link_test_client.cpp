@@ -6,16 +6,22 @@
 
 #include "link/link_server.h"
 
-std::string read_to_end(const TcpSocket& socket) {
-    std::string received;
-    if (!set_receive_timeout(socket, std::chrono::seconds(30))) return received;
+ReadToEnd read_until_closed(const TcpSocket& socket) {
+    ReadToEnd read;
+    if (auto set = set_receive_timeout(socket, std::chrono::seconds(30)); !set) {
+        read.failure = set.error();
+        return read;
+    }
     char buffer[65536];
     for (;;) {
         const auto got = receive_some(socket, buffer);
-        if (!got || *got == 0) return received;
-        received.append(buffer, *got);
+        if (!got) read.failure = got.error();
+        if (!got || *got == 0) return read;
+        read.received.append(buffer, *got);
     }
 }
+
+std::string read_to_end(const TcpSocket& socket) { return read_until_closed(socket).received; }
 
 bool closes_silently_within(const TcpSocket& socket, std::chrono::milliseconds patience) {
     if (!set_receive_timeout(socket, patience)) return false;
@@ -41,7 +47,7 @@ std::string http_reply(std::string_view status, std::string_view body) {
 }
 
 TestLink start_test_link(LinkLimits limits) {
-    auto listener = listen_loopback(0, 128);
+    auto listener = listen_loopback(0, largest_listen_backlog());
     if (!listener) throw std::runtime_error("no test listener: " + listener.error());
     TestLink link{*local_port(*listener), std::make_shared<LinkState>()};
     std::thread(run_link_accept_loop, std::move(*listener), link.state, limits).detach();

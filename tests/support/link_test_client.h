@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,15 @@
 #include "link/link_state.h"
 #include "platform/tcp_socket.h"
 
-// Everything the peer writes until it closes the connection; a reset or a 30-second
-// silence ends the reading too, keeping what arrived.
+// Everything the peer writes until it closes the connection, and how the reading ended:
+// no failure for an orderly close, else the receive's error (a reset, or a 30-second
+// silence), with what arrived before it.
+struct ReadToEnd {
+    std::string received;
+    std::optional<std::string> failure;
+};
+ReadToEnd read_until_closed(const TcpSocket& socket);
+// The bytes of read_until_closed alone.
 std::string read_to_end(const TcpSocket& socket);
 
 // True when the peer closes the connection within `patience` without sending a byte;
