@@ -10,7 +10,7 @@ constexpr std::chrono::milliseconds receive_timeout{5000};
 constexpr std::chrono::milliseconds drain_time{1000};
 // The most one send may take of a reply, so that one fast reader of a large text holds
 // up the loop's other connections for no more than a short copy.
-constexpr std::size_t send_turn = 1 << 20;
+constexpr std::size_t send_turn = 256 << 10;
 
 void finish_reply(LinkConnection& c, LinkClock::time_point now) {
     // Closing with request bytes unread would reset the connection under a reply the
