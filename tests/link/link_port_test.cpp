@@ -21,7 +21,7 @@
 
 namespace {
 
-// Needs fork and an address-space limit, which Windows does not have.
+// Need fork and resource limits, which Windows does not have.
 #ifndef _WIN32
 // Runs `job` in a forked child and returns the text it produced, so that limits set
 // there stay there.
@@ -64,6 +64,23 @@ TEST(LinkPort, RefusedAcceptThreadIsAnErrorAndFreesThePort) {
         return text;
     });
     EXPECT_EQ(outcome, "Studio link: cannot start its thread (" + os_error_text(EAGAIN) + ")");
+}
+
+// Connections cost descriptors only, so the link takes all that the system allows.
+TEST(LinkPort, StartRaisesTheDescriptorLimitToTheHardOne) {
+    const std::string outcome = text_from_child([] {
+        rlimit descriptors{};
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+        if (descriptors.rlim_max < 512) return std::string("hard limit too low to tell");
+        descriptors.rlim_cur = 256;
+        if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) return std::string("no limit");
+        auto link = start_link_server();
+        if (!link) return link.error();
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+        return descriptors.rlim_cur == descriptors.rlim_max ? std::string("raised")
+                                                            : "soft limit " + std::to_string(descriptors.rlim_cur);
+    });
+    EXPECT_EQ(outcome, "raised");
 }
 #endif
 
